@@ -1,0 +1,28 @@
+#pragma once
+// The state of the one recording the recorder can run at a time. The flags
+// are written by the user-interface thread, the hot keys and the message
+// handlers, and read once per tick by the recording control; the frame-timing
+// callback writes MeasuredFps from the streaming thread.
+
+#include <QString>
+
+#include <atomic>
+
+namespace recorder {
+
+struct RecordingState {
+    std::atomic<bool> Recording{false};    // a recording graph runs
+    std::atomic<bool> PauseState{false};   // ... and is paused
+    std::atomic<bool> StartRequest{false}; // start on the next tick
+    std::atomic<bool> StopRequest{false};  // stop on the next tick
+    std::atomic<double> MeasuredFps{0};    // frames/s measured while recording
+    QString RecordingPath;                 // the running or last recording (UI thread)
+    qint64 StartTime = 0;                  // ms since the epoch (UI thread)
+};
+
+inline RecordingState& recordingState() {
+    static RecordingState state;
+    return state;
+}
+
+} // namespace recorder
