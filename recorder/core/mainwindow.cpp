@@ -113,7 +113,7 @@ void MainWindow::requestClose() {
     if (panel_)
         panel_->closePanel();
     else
-        QApplication::quit();
+        QApplication::exit(0);
 }
 
 void MainWindow::onRestored() {
