@@ -17,7 +17,9 @@
 namespace recorder {
 namespace {
 
-QString text(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+QString text(std::string_view s) {
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
 
 // RequestedFile and RequestedPosition hold at most this many characters.
 constexpr qsizetype kRequestedChars = 99;
@@ -63,10 +65,12 @@ void openScheduledAddress(const QString& program, const QString& address) {
     if (address.isEmpty())
         return;
     const platform::StartResult started =
-        program.isEmpty() ? platform::openDocument(address, platform::ShowCommand::Normal)
-                          : platform::startProgram(program, {address}, platform::ShowCommand::Normal);
+        program.isEmpty()
+            ? platform::openDocument(address, platform::ShowCommand::Normal)
+            : platform::startProgram(program, {address}, platform::ShowCommand::Normal);
     if (!started.started)
-        DebugTrace(QStringLiteral("Scheduled start: cannot open %1 (%2)").arg(address, started.error));
+        DebugTrace(
+            QStringLiteral("Scheduled start: cannot open %1 (%2)").arg(address, started.error));
 }
 
 // Background-mode results from the theme switcher (wParam 1).
@@ -91,8 +95,9 @@ void onBackgroundModeResult(qint64 lParam) {
         if (!panelExists() || s.HideWindow)
             break;
         setStatus(QStringLiteral("Background mode is now enabled..."));
-        platform::messageBox(QStringLiteral("In order to enable Background mode Pellora Video "
-                                            "Capture needs to close now. Please restart the program. "));
+        platform::messageBox(
+            QStringLiteral("In order to enable Background mode Pellora Video "
+                           "Capture needs to close now. Please restart the program. "));
         s.HideWindow = 1;
         settingsStore().saveSettings();
         if (panelHooks().closePanel)
@@ -132,14 +137,15 @@ void onCaptureProcessNotice(qint64 wParam) {
 const RegisteredMessages& registerMessages() {
     static const RegisteredMessages ids = [] {
         RegisteredMessages r;
-        platform::MessageId* slots[] = {
-            &r.TarvoSchedule, &r.PushMessage,    &r.ScreenCaptureMessage, &r.PacketReady,
-            &r.UpdateTarvo,   &r.TarvoMessage,   &r.ClonvyMessage,        &r.FilesToConvert,
-            &r.RecordStop,    &r.RecordPause,    &r.SliderPos,            &r.SetGopherRecord,
+        platform::MessageId* fields[] = {
+            &r.TarvoSchedule, &r.PushMessage,    &r.ScreenCaptureMessage,
+            &r.PacketReady,   &r.UpdateTarvo,    &r.TarvoMessage,
+            &r.ClonvyMessage, &r.FilesToConvert, &r.RecordStop,
+            &r.RecordPause,   &r.SliderPos,      &r.SetGopherRecord,
         };
-        static_assert(std::size(slots) == kRegisteredMessageNames.size());
+        static_assert(std::size(fields) == kRegisteredMessageNames.size());
         for (size_t i = 0; i < kRegisteredMessageNames.size(); ++i)
-            *slots[i] = platform::registerWindowMessage(text(kRegisteredMessageNames[i]));
+            *fields[i] = platform::registerWindowMessage(text(kRegisteredMessageNames[i]));
         return r;
     }();
     return ids;
@@ -208,8 +214,9 @@ qint64 onCopyData(qint64 wParam, const QByteArray& data) {
         // A running recording is never interrupted.
         if (!f.RequestedFile.isEmpty())
             platform::messageBox(
-                QStringLiteral("Pellora Video Capture is currently recording %1 file. This recording "
-                               "must be finished before another recording can be started.")
+                QStringLiteral(
+                    "Pellora Video Capture is currently recording %1 file. This recording "
+                    "must be finished before another recording can be started.")
                     .arg(f.RequestedFile));
         return 1;
     }
@@ -258,7 +265,9 @@ qint64 onCopyData(qint64 wParam, const QByteArray& data) {
     return 1;
 }
 
-qint64 onScheduleProbe(qint64, qint64) { return 1; }
+qint64 onScheduleProbe(qint64, qint64) {
+    return 1;
+}
 
 qint64 onPushMessage(qint64 wParam, qint64 lParam) {
     if (lParam == 1)

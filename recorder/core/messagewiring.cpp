@@ -1,0 +1,70 @@
+#include "recorder/core/messagewiring.h"
+
+#include "platform/bus/windowbus.h"
+#include "platform/desktop/hotkeys.h"
+#include "recorder/core/mainwindow.h"
+#include "recorder/core/messages.h"
+#include "recorder/core/outsideprograms.h"
+#include "recorder/core/trace.h"
+#include "recorder/panel/maindlg.h"
+
+#include <memory>
+
+namespace recorder {
+namespace {
+
+std::unique_ptr<platform::HotKeys> g_hotKeys; // UI thread only
+
+} // namespace
+
+void installMessageRoutes(MainWindow& frame) {
+    registerMessages();
+    frame.setMessageRoute(routeFrameMessage);
+    frame.setCopyDataRoute(onCopyData);
+
+    PanelHooks& hooks = panelHooks();
+    MainWindow* f = &frame;
+    hooks.panelExists = [f] { return f->panel() != nullptr; };
+    hooks.setStatusText = [f](const QString& text) {
+        if (MainDlg* panel = f->panel())
+            panel->setStatusText(text);
+    };
+    hooks.restartTimer1 = [f] {
+        if (MainDlg* panel = f->panel())
+            panel->restartTimer1();
+    };
+    hooks.closePanel = [f] {
+        if (MainDlg* panel = f->panel())
+            panel->closePanel();
+    };
+}
+
+void installPanelRoutes(MainDlg& panel) {
+    panel.setMessageRoute(routePanelMessage);
+}
+
+bool registerPanelHotKeys() {
+    if (!g_hotKeys) {
+        g_hotKeys = std::make_unique<platform::HotKeys>([](int id, qint64 lParam) {
+            const QString panel =
+                QString::fromUtf8(titles::kPanel.data(), qsizetype(titles::kPanel.size()));
+            platform::sendMessage(panel, platform::WM_HOTKEY, id, lParam);
+        });
+    }
+    const bool stop =
+        g_hotKeys->registerHotKey(kHotKeyRecordStop, platform::MOD_CONTROL, platform::VK_F12);
+    const bool pause =
+        g_hotKeys->registerHotKey(kHotKeyPause, platform::MOD_CONTROL, platform::VK_F11);
+    if (!stop || !pause)
+        DebugTrace(
+            QStringLiteral("Hot keys: Ctrl+F12 %1, Ctrl+F11 %2")
+                .arg(stop ? QStringLiteral("registered") : QStringLiteral("not registered"),
+                     pause ? QStringLiteral("registered") : QStringLiteral("not registered")));
+    return stop && pause;
+}
+
+void unregisterPanelHotKeys() {
+    g_hotKeys.reset();
+}
+
+} // namespace recorder
