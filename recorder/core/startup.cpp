@@ -9,6 +9,7 @@
 #include "platform/desktop/screens.h"
 #include "recorder/core/cmdlineinfo.h"
 #include "recorder/core/mainwindow.h"
+#include "recorder/core/messagewiring.h"
 #include "recorder/core/settingsstore.h"
 #include "recorder/core/startupfacts.h"
 
@@ -96,6 +97,7 @@ int runRecorder(int argc, char** argv) {
         platform::messageBox(QStringLiteral("Pellora Video is already running"));
         return 0;
     }
+    installMessageRoutes(frame);
     frame.create();
     // Above normal priority where the system allows it.
     setpriority(PRIO_PROCESS, 0, -5);
