@@ -1,0 +1,18 @@
+#include "launcher/launcher.h"
+
+#include "platform/core/knownfolders.h"
+#include "platform/core/messagebox.h"
+#include "platform/desktop/dialogmessagebox.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    // The launcher never shows a window of its own except its messages.
+    QApplication::setQuitOnLastWindowClosed(false);
+    platform::setMessageCaption(QString::fromLatin1(launcher::kCaption));
+    platform::installDialogMessageBox();
+    launcher::Launcher frame(platform::programFolder());
+    frame.start();
+    return app.exec();
+}
