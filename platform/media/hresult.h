@@ -8,7 +8,9 @@ namespace platform::media {
 
 using HRESULT = std::int32_t;
 
-constexpr HRESULT hr(std::uint32_t v) { return static_cast<HRESULT>(v); }
+constexpr HRESULT hr(std::uint32_t v) {
+    return static_cast<HRESULT>(v);
+}
 
 inline constexpr HRESULT S_OK = 0;
 inline constexpr HRESULT S_FALSE = 1;
@@ -32,7 +34,11 @@ inline constexpr HRESULT VFW_E_WRONG_STATE = hr(0x80040227);
 inline constexpr HRESULT VFW_E_NOT_FOUND = hr(0x80040216);
 inline constexpr HRESULT VFW_E_INVALIDMEDIATYPE = hr(0x80040200);
 
-inline constexpr bool SUCCEEDED(HRESULT h) { return h >= 0; }
-inline constexpr bool FAILED(HRESULT h) { return h < 0; }
+inline constexpr bool SUCCEEDED(HRESULT h) {
+    return h >= 0;
+}
+inline constexpr bool FAILED(HRESULT h) {
+    return h < 0;
+}
 
 } // namespace platform::media

@@ -1,0 +1,350 @@
+#include "platform/media/filtergraph.h"
+
+#include "platform/media/categories.h"
+#include "platform/media/filterregistry.h"
+#include "platform/media/graphbus.h"
+
+#include <algorithm>
+
+namespace platform::media {
+
+namespace {
+
+constexpr int kStateWaitMs = 5000;
+
+bool hasJoinedPin(const FilterPtr& f) {
+    std::vector<PinPtr> pins;
+    f->EnumPins(pins);
+    return std::any_of(pins.begin(), pins.end(), [](const PinPtr& p) { return p->isConnected(); });
+}
+
+// "video" or "audio" from what an output pin can carry; empty when unknown.
+QString mediaKind(const PinPtr& out) {
+    if (!out->realise())
+        return {};
+    CapsRef caps = out->currentCaps();
+    if (!caps || gst_caps_is_empty(caps.get()) || gst_caps_is_any(caps.get()))
+        return {};
+    const QString name =
+        QString::fromUtf8(gst_structure_get_name(gst_caps_get_structure(caps.get(), 0)));
+    if (name.startsWith(QLatin1String("video/")))
+        return QStringLiteral("video");
+    if (name.startsWith(QLatin1String("audio/")))
+        return QStringLiteral("audio");
+    return {};
+}
+
+} // namespace
+
+FilterGraph::FilterGraph()
+    : pipeline_(ElementRef::adopt(gst_pipeline_new(nullptr))), window_([this] { applyWindow(); }) {
+    // The monotonic system clock: a capture device's own clock can jump
+    // when the graph resumes from pause.
+    GstRef<GstClock> clock = GstRef<GstClock>::adopt(GST_CLOCK(
+        g_object_new(GST_TYPE_SYSTEM_CLOCK, "clock-type", GST_CLOCK_TYPE_MONOTONIC, nullptr)));
+    gst_pipeline_use_clock(GST_PIPELINE(pipeline_.get()), clock.get());
+    bus_ = std::make_unique<GraphBus>(pipeline_.get(),
+                                      [this](GstElement* sink) { onWindowRequest(sink); });
+}
+
+FilterGraph::~FilterGraph() {
+    gst_element_set_state(pipeline_.get(), GST_STATE_NULL);
+    for (auto& f : idle_)
+        gst_element_set_locked_state(f->bin(), FALSE);
+    idle_.clear();
+    while (!filters_.empty())
+        RemoveFilter(filters_.back());
+    bus_.reset();
+}
+
+bool FilterGraph::contains(const FilterPtr& filter) const {
+    return std::find(filters_.begin(), filters_.end(), filter) != filters_.end();
+}
+
+HRESULT FilterGraph::AddFilter(const FilterPtr& filter, const QString& name) {
+    if (!filter)
+        return E_POINTER;
+    if (filter->graph())
+        return VFW_E_DUPLICATE_NAME;
+    if (state_ != GraphState::Stopped)
+        return VFW_E_WRONG_STATE;
+    QString unique = name.isEmpty() ? filter->friendlyName() : name;
+    HRESULT result = S_OK;
+    FilterPtr clash;
+    for (int n = 1; SUCCEEDED(FindFilterByName(unique, clash)); ++n) {
+        if (n > 9999)
+            return VFW_E_DUPLICATE_NAME;
+        unique = QStringLiteral("%1 %2").arg(name).arg(n, 4, 10, QLatin1Char('0'));
+        result = VFW_S_DUPLICATE_NAME;
+    }
+    const HRESULT joined = filter->JoinFilterGraph(this, unique);
+    if (FAILED(joined))
+        return joined;
+    gst_object_set_name(GST_OBJECT(filter->bin()), unique.toUtf8().constData());
+    if (!gst_bin_add(GST_BIN(pipeline_.get()), GST_ELEMENT(gst_object_ref(filter->bin())))) {
+        filter->JoinFilterGraph(nullptr, QString());
+        return E_FAIL;
+    }
+    filters_.push_back(filter);
+    return result;
+}
+
+HRESULT FilterGraph::RemoveFilter(const FilterPtr& filter) {
+    if (!filter)
+        return E_POINTER;
+    auto it = std::find(filters_.begin(), filters_.end(), filter);
+    if (it == filters_.end())
+        return VFW_E_NOT_IN_GRAPH;
+    std::vector<PinPtr> pins;
+    filter->EnumPins(pins);
+    for (auto& p : pins)
+        Disconnect(p);
+    GstElement* bin = filter->bin();
+    gst_element_set_locked_state(bin, FALSE);
+    gst_element_set_state(bin, GST_STATE_NULL);
+    gst_bin_remove(GST_BIN(pipeline_.get()), bin);
+    std::erase(idle_, filter);
+    filters_.erase(it);
+    filter->JoinFilterGraph(nullptr, QString());
+    return S_OK;
+}
+
+HRESULT FilterGraph::EnumFilters(std::vector<FilterPtr>& filters) const {
+    filters = filters_;
+    return S_OK;
+}
+
+HRESULT FilterGraph::FindFilterByName(const QString& name, FilterPtr& filter) const {
+    for (const auto& f : filters_)
+        if (f->graphName() == name) {
+            filter = f;
+            return S_OK;
+        }
+    filter.reset();
+    return VFW_E_NOT_FOUND;
+}
+
+HRESULT FilterGraph::ConnectDirect(const PinPtr& out, const PinPtr& in) {
+    if (!out || !in)
+        return E_POINTER;
+    if (out->direction() != PinDirection::Output || in->direction() != PinDirection::Input)
+        return E_INVALIDARG;
+    FilterPtr from = out->filter(), to = in->filter();
+    if (!from || !to || !contains(from) || !contains(to))
+        return VFW_E_NOT_IN_GRAPH;
+    if (out->isConnected() || in->isConnected())
+        return VFW_E_ALREADY_CONNECTED;
+    if (state_ != GraphState::Stopped)
+        return VFW_E_WRONG_STATE;
+    const bool outWasReal = out->realised(), inWasReal = in->realised();
+    if (!out->realise() || !in->realise()) {
+        if (!outWasReal)
+            out->unrealise();
+        if (!inWasReal)
+            in->unrealise();
+        return VFW_E_NO_ACCEPTABLE_TYPES;
+    }
+    if (gst_pad_link(out->pad(), in->pad()) != GST_PAD_LINK_OK) {
+        // Give back request pads so that an unused input holds up nothing.
+        out->unrealise();
+        in->unrealise();
+        return VFW_E_NO_ACCEPTABLE_TYPES;
+    }
+    out->peer_ = in;
+    in->peer_ = out;
+    return S_OK;
+}
+
+HRESULT FilterGraph::Disconnect(const PinPtr& pin) {
+    if (!pin)
+        return E_POINTER;
+    PinPtr peer = pin->connectedTo();
+    if (!peer)
+        return S_FALSE;
+    const PinPtr& out = pin->direction() == PinDirection::Output ? pin : peer;
+    const PinPtr& in = pin->direction() == PinDirection::Output ? peer : pin;
+    gst_pad_unlink(out->pad(), in->pad());
+    out->unrealise();
+    in->unrealise();
+    out->peer_.reset();
+    in->peer_.reset();
+    return S_OK;
+}
+
+HRESULT FilterGraph::connectThrough(const PinPtr& out, const PinPtr& in,
+                                    const QString& converterName) {
+    FilterPtr converter =
+        FilterRegistry::instance().createByName(CLSID_LegacyAmFilterCategory, converterName);
+    if (!converter)
+        return VFW_E_CANNOT_CONNECT;
+    if (FAILED(AddFilter(converter, converterName)))
+        return VFW_E_CANNOT_CONNECT;
+    std::vector<PinPtr> pins;
+    converter->EnumPins(pins);
+    PinPtr cin, cout;
+    for (auto& p : pins)
+        (p->direction() == PinDirection::Input ? cin : cout) = p;
+    if (cin && cout && SUCCEEDED(ConnectDirect(out, cin))) {
+        if (SUCCEEDED(ConnectDirect(cout, in)))
+            return S_OK;
+    }
+    RemoveFilter(converter);
+    return VFW_E_CANNOT_CONNECT;
+}
+
+HRESULT FilterGraph::Connect(const PinPtr& out, const PinPtr& in) {
+    HRESULT r = ConnectDirect(out, in);
+    if (SUCCEEDED(r) || r == E_POINTER || r == E_INVALIDARG || r == VFW_E_NOT_IN_GRAPH ||
+        r == VFW_E_ALREADY_CONNECTED || r == VFW_E_WRONG_STATE)
+        return r;
+    const QString kind = mediaKind(out);
+    if (kind == QLatin1String("video"))
+        return connectThrough(out, in, QStringLiteral("MainConcept Color Space Converter"));
+    if (kind == QLatin1String("audio"))
+        return connectThrough(out, in, QStringLiteral("ACM Wrapper"));
+    return VFW_E_CANNOT_CONNECT;
+}
+
+HRESULT FilterGraph::Render(const PinPtr& out) {
+    if (!out)
+        return E_POINTER;
+    if (out->direction() != PinDirection::Output)
+        return E_INVALIDARG;
+    FilterPtr from = out->filter();
+    if (!from || !contains(from))
+        return VFW_E_NOT_IN_GRAPH;
+    if (out->isConnected())
+        return VFW_E_ALREADY_CONNECTED;
+    // A renderer already in the graph with a free input comes first.
+    for (const auto& f : std::vector<FilterPtr>(filters_)) {
+        if (!f->query<VideoRendererControl>())
+            continue;
+        std::vector<PinPtr> pins;
+        f->EnumPins(pins);
+        for (auto& p : pins)
+            if (p->direction() == PinDirection::Input && !p->isConnected() &&
+                SUCCEEDED(Connect(out, p)))
+                return S_OK;
+    }
+    const bool wasReal = out->realised();
+    const QString kind = mediaKind(out);
+    if (!wasReal)
+        out->unrealise();
+    if (kind != QLatin1String("video"))
+        return VFW_E_CANNOT_RENDER;
+    const QString name = QStringLiteral("Video Renderer");
+    FilterPtr renderer =
+        FilterRegistry::instance().createByName(CLSID_LegacyAmFilterCategory, name);
+    if (!renderer || FAILED(AddFilter(renderer, name)))
+        return VFW_E_CANNOT_RENDER;
+    std::vector<PinPtr> pins;
+    renderer->EnumPins(pins);
+    if (!pins.empty() && SUCCEEDED(Connect(out, pins.front())))
+        return S_OK;
+    RemoveFilter(renderer);
+    return VFW_E_CANNOT_RENDER;
+}
+
+void FilterGraph::prepareToLeaveStopped() {
+    bus_->reset();
+    for (auto& f : filters_) {
+        f->beforeRun();
+        if (auto r = f->query<VideoRendererControl>())
+            r->prepare(window_.state());
+    }
+    // A filter joined to nothing stays out of the stream (an unjoined source
+    // would otherwise stop the graph with a not-linked error).
+    for (auto& f : filters_) {
+        if (!hasJoinedPin(f) && std::find(idle_.begin(), idle_.end(), f) == idle_.end()) {
+            gst_element_set_locked_state(f->bin(), TRUE);
+            idle_.push_back(f);
+        }
+    }
+}
+
+HRESULT FilterGraph::waitForState(GstState target) {
+    GstState current = GST_STATE_NULL;
+    GstStateChangeReturn r =
+        gst_element_get_state(pipeline_.get(), &current, nullptr, kStateWaitMs * GST_MSECOND);
+    if (r == GST_STATE_CHANGE_FAILURE || bus_->hadError())
+        return E_FAIL;
+    if (r == GST_STATE_CHANGE_ASYNC)
+        return S_FALSE; // still on its way
+    return current == target ? S_OK : S_FALSE;
+}
+
+HRESULT FilterGraph::Run() {
+    if (state_ == GraphState::Running)
+        return S_OK;
+    if (state_ == GraphState::Stopped)
+        prepareToLeaveStopped();
+    if (gst_element_set_state(pipeline_.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+        gst_element_set_state(pipeline_.get(), GST_STATE_NULL);
+        state_ = GraphState::Stopped;
+        return E_FAIL;
+    }
+    HRESULT r = waitForState(GST_STATE_PLAYING);
+    if (FAILED(r)) {
+        gst_element_set_state(pipeline_.get(), GST_STATE_NULL);
+        state_ = GraphState::Stopped;
+        return r;
+    }
+    state_ = GraphState::Running;
+    applyWindow();
+    return S_OK;
+}
+
+HRESULT FilterGraph::Pause() {
+    if (state_ == GraphState::Paused)
+        return S_OK;
+    if (state_ == GraphState::Stopped)
+        prepareToLeaveStopped();
+    if (gst_element_set_state(pipeline_.get(), GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE)
+        return E_FAIL;
+    state_ = GraphState::Paused;
+    return waitForState(GST_STATE_PAUSED) == E_FAIL ? E_FAIL : S_OK;
+}
+
+HRESULT FilterGraph::Stop() {
+    HRESULT result = S_OK;
+    if (state_ != GraphState::Stopped) {
+        // End-of-stream only flows while playing.
+        if (state_ == GraphState::Paused) {
+            gst_element_set_state(pipeline_.get(), GST_STATE_PLAYING);
+            waitForState(GST_STATE_PLAYING);
+        }
+        if (!bus_->hadError()) {
+            gst_element_send_event(pipeline_.get(), gst_event_new_eos());
+            if (!bus_->waitForEnd(stopTimeoutMs_))
+                result = S_FALSE; // gave up waiting; the files may lack their ends
+        }
+    }
+    gst_element_set_state(pipeline_.get(), GST_STATE_NULL);
+    for (auto& f : idle_)
+        gst_element_set_locked_state(f->bin(), FALSE);
+    idle_.clear();
+    state_ = GraphState::Stopped;
+    return result;
+}
+
+QString FilterGraph::lastError() const {
+    return bus_->lastError();
+}
+
+void FilterGraph::setErrorHandler(QObject* context, std::function<void(const QString&)> handler) {
+    bus_->setErrorHandler(context, std::move(handler));
+}
+
+void FilterGraph::applyWindow() {
+    if (state_ == GraphState::Stopped)
+        return;
+    for (auto& f : filters_)
+        if (auto r = f->query<VideoRendererControl>())
+            r->apply(window_.state());
+}
+
+void FilterGraph::onWindowRequest(GstElement*) {
+    // Renderers set their window before the stream starts; nothing to add.
+}
+
+} // namespace platform::media

@@ -1,0 +1,165 @@
+#include "platform/media/pulsedevices.h"
+
+#include <pulse/pulseaudio.h>
+
+#include <chrono>
+#include <memory>
+
+namespace platform::media {
+
+namespace {
+
+struct MainloopDeleter {
+    void operator()(pa_mainloop* m) const { pa_mainloop_free(m); }
+};
+struct ContextDeleter {
+    void operator()(pa_context* c) const {
+        pa_context_disconnect(c);
+        pa_context_unref(c);
+    }
+};
+struct OperationDeleter {
+    void operator()(pa_operation* o) const { pa_operation_unref(o); }
+};
+using MainloopPtr = std::unique_ptr<pa_mainloop, MainloopDeleter>;
+using ContextPtr = std::unique_ptr<pa_context, ContextDeleter>;
+using OperationPtr = std::unique_ptr<pa_operation, OperationDeleter>;
+
+constexpr auto kTimeout = std::chrono::milliseconds(1000);
+
+// One connection to the server for the length of one question.
+class PulseSession {
+public:
+    PulseSession() : loop_(pa_mainloop_new()) {
+        if (!loop_)
+            return;
+        context_.reset(pa_context_new(pa_mainloop_get_api(loop_.get()), "Pellora Video Capture"));
+        if (!context_ ||
+            pa_context_connect(context_.get(), nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+            context_.reset();
+            return;
+        }
+        const auto deadline = std::chrono::steady_clock::now() + kTimeout;
+        while (std::chrono::steady_clock::now() < deadline) {
+            pa_context_state_t s = pa_context_get_state(context_.get());
+            if (s == PA_CONTEXT_READY) {
+                ready_ = true;
+                return;
+            }
+            if (!PA_CONTEXT_IS_GOOD(s))
+                break;
+            pa_mainloop_iterate(loop_.get(), 0, nullptr);
+            pa_msleep(2);
+        }
+    }
+    ~PulseSession() {
+        context_.reset(); // before the loop it runs on
+    }
+    bool ready() const { return ready_; }
+    pa_context* context() const { return context_.get(); }
+
+    // Runs the loop until the operation is done; false on time-out.
+    bool wait(pa_operation* raw) {
+        OperationPtr op(raw);
+        if (!op)
+            return false;
+        const auto deadline = std::chrono::steady_clock::now() + kTimeout;
+        while (pa_operation_get_state(op.get()) == PA_OPERATION_RUNNING) {
+            if (std::chrono::steady_clock::now() >= deadline)
+                return false;
+            pa_mainloop_iterate(loop_.get(), 0, nullptr);
+            pa_msleep(1);
+        }
+        return true;
+    }
+
+private:
+    MainloopPtr loop_;
+    ContextPtr context_;
+    bool ready_ = false;
+};
+
+void onSourceInfo(pa_context*, const pa_source_info* info, int eol, void* userdata) {
+    if (eol || !info)
+        return;
+    auto* list = static_cast<std::vector<PulseSource>*>(userdata);
+    PulseSource s;
+    s.name = QString::fromUtf8(info->name);
+    s.description = QString::fromUtf8(info->description ? info->description : info->name);
+    s.monitor = info->monitor_of_sink != PA_INVALID_INDEX;
+    for (uint32_t i = 0; i < info->n_ports; ++i)
+        s.ports.push_back({QString::fromUtf8(info->ports[i]->name),
+                           QString::fromUtf8(info->ports[i]->description)});
+    if (info->active_port)
+        s.activePort = QString::fromUtf8(info->active_port->name);
+    list->push_back(std::move(s));
+}
+
+void onSuccess(pa_context*, int success, void* userdata) {
+    *static_cast<bool*>(userdata) = success != 0;
+}
+
+struct VolumeQuery {
+    bool found = false;
+    double level = 0;
+};
+
+void onSourceVolume(pa_context*, const pa_source_info* info, int eol, void* userdata) {
+    if (eol || !info)
+        return;
+    auto* q = static_cast<VolumeQuery*>(userdata);
+    q->found = true;
+    q->level = static_cast<double>(pa_cvolume_avg(&info->volume)) / PA_VOLUME_NORM;
+}
+
+} // namespace
+
+std::vector<PulseSource> listPulseSources() {
+    std::vector<PulseSource> list;
+    PulseSession session;
+    if (!session.ready())
+        return list;
+    if (!session.wait(pa_context_get_source_info_list(session.context(), onSourceInfo, &list)))
+        list.clear();
+    return list;
+}
+
+bool setPulseSourcePort(const QString& source, const QString& port) {
+    PulseSession session;
+    if (!session.ready())
+        return false;
+    bool ok = false;
+    const QByteArray s = source.toUtf8(), p = port.toUtf8();
+    return session.wait(pa_context_set_source_port_by_name(session.context(), s.constData(),
+                                                           p.constData(), onSuccess, &ok)) &&
+           ok;
+}
+
+bool setPulseSourceVolume(const QString& source, double level) {
+    PulseSession session;
+    if (!session.ready())
+        return false;
+    pa_cvolume volume;
+    pa_cvolume_set(&volume, 2, static_cast<pa_volume_t>(level * PA_VOLUME_NORM));
+    bool ok = false;
+    const QByteArray s = source.toUtf8();
+    return session.wait(pa_context_set_source_volume_by_name(session.context(), s.constData(),
+                                                             &volume, onSuccess, &ok)) &&
+           ok;
+}
+
+bool getPulseSourceVolume(const QString& source, double& level) {
+    PulseSession session;
+    if (!session.ready())
+        return false;
+    VolumeQuery q;
+    const QByteArray s = source.toUtf8();
+    if (!session.wait(pa_context_get_source_info_by_name(session.context(), s.constData(),
+                                                         onSourceVolume, &q)) ||
+        !q.found)
+        return false;
+    level = q.level;
+    return true;
+}
+
+} // namespace platform::media

@@ -1,0 +1,303 @@
+// Screen and audio capture sources.
+#include "platform/media/filtermakers.h"
+#include "platform/media/interfaces.h"
+#include "platform/media/pulsedevices.h"
+
+#include <algorithm>
+
+namespace platform::media {
+
+bool linkChain(std::initializer_list<GstElement*> elements) {
+    GstElement* prev = nullptr;
+    for (GstElement* e : elements) {
+        if (!e)
+            return false;
+        if (prev && !gst_element_link(prev, e))
+            return false;
+        prev = e;
+    }
+    return true;
+}
+
+namespace {
+
+// Screen region, rate and pointer of a screen source.
+struct ScreenSettings {
+    int left = 0, top = 0, right = 0, bottom = 0; // right, bottom exclusive; all 0: whole screen
+    int framesPerSecond = 15;
+    bool cursor = true;
+    std::uint64_t window = 0; // X window to follow; 0 for the region
+};
+
+// The elements of a screen source: ximagesrc → rate caps → videorate, with
+// a probe that drops a frame whose time is not after the one before (seen
+// right after a resume).
+class ScreenElements {
+public:
+    ScreenElements(const FilterPtr& f) {
+        src_ = f->addElement(makeElement("ximagesrc"));
+        caps_ = f->addElement(makeElement("capsfilter"));
+        rate_ = f->addElement(makeElement("videorate"));
+        if (!src_ || !caps_ || !rate_)
+            return;
+        g_object_set(src_, "use-damage", FALSE, nullptr);
+        ok_ = linkChain({src_, caps_, rate_});
+        PadRef pad = PadRef::adopt(gst_element_get_static_pad(caps_, "src"));
+        gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_BUFFER, &ScreenElements::dropStale,
+                          new GstClockTime(GST_CLOCK_TIME_NONE),
+                          [](gpointer p) { delete static_cast<GstClockTime*>(p); });
+    }
+    bool ok() const { return ok_; }
+    GstElement* last() const { return rate_; }
+
+    void apply(const ScreenSettings& s) {
+        if (!ok_)
+            return;
+        if (s.window) {
+            g_object_set(src_, "xid", static_cast<guint64>(s.window), "startx", 0u, "starty", 0u,
+                         "endx", 0u, "endy", 0u, nullptr);
+        } else if (s.right > s.left && s.bottom > s.top) {
+            g_object_set(src_, "startx", static_cast<guint>(std::max(0, s.left)), "starty",
+                         static_cast<guint>(std::max(0, s.top)), "endx",
+                         static_cast<guint>(std::max(0, s.right - 1)), "endy",
+                         static_cast<guint>(std::max(0, s.bottom - 1)), nullptr);
+        }
+        g_object_set(src_, "show-pointer", s.cursor ? TRUE : FALSE, nullptr);
+        const int fps = std::clamp(s.framesPerSecond, 1, 120);
+        CapsRef caps = CapsRef::adopt(
+            gst_caps_new_simple("video/x-raw", "framerate", GST_TYPE_FRACTION, fps, 1, nullptr));
+        g_object_set(caps_, "caps", caps.get(), nullptr);
+    }
+
+private:
+    static GstPadProbeReturn dropStale(GstPad*, GstPadProbeInfo* info, gpointer data) {
+        auto* last = static_cast<GstClockTime*>(data);
+        GstBuffer* buf = GST_PAD_PROBE_INFO_BUFFER(info);
+        const GstClockTime t = GST_BUFFER_PTS(buf);
+        if (GST_CLOCK_TIME_IS_VALID(t)) {
+            if (GST_CLOCK_TIME_IS_VALID(*last) && t <= *last)
+                return GST_PAD_PROBE_DROP;
+            *last = t;
+        }
+        return GST_PAD_PROBE_OK;
+    }
+
+    GstElement* src_ = nullptr;
+    GstElement* caps_ = nullptr;
+    GstElement* rate_ = nullptr;
+    bool ok_ = false;
+};
+
+class ScreenConfig : public ScreenCaptureConfig {
+public:
+    explicit ScreenConfig(std::shared_ptr<ScreenElements> e) : e_(std::move(e)) {
+        e_->apply(settings_);
+    }
+    HRESULT SetRegion(int left, int top, int right, int bottom) override {
+        settings_.left = std::min(left, right);
+        settings_.right = std::max(left, right);
+        settings_.top = std::min(top, bottom);
+        settings_.bottom = std::max(top, bottom);
+        e_->apply(settings_);
+        return S_OK;
+    }
+    HRESULT SetFrameRate(int fps) override {
+        if (fps <= 0)
+            return E_INVALIDARG;
+        settings_.framesPerSecond = fps;
+        e_->apply(settings_);
+        return S_OK;
+    }
+
+private:
+    std::shared_ptr<ScreenElements> e_;
+    ScreenSettings settings_;
+};
+
+// The background source keeps its last set-up for the next instance.
+ScreenSettings& lastBackgroundSetup() {
+    static ScreenSettings s;
+    return s;
+}
+
+class BackgroundSetup : public BackgroundScreenSetup {
+public:
+    explicit BackgroundSetup(std::shared_ptr<ScreenElements> e) : e_(std::move(e)) {
+        e_->apply(lastBackgroundSetup());
+    }
+    HRESULT Setup(const std::int64_t (&v)[13]) override {
+        ScreenSettings s;
+        s.framesPerSecond = static_cast<int>(v[0]);
+        s.left = static_cast<int>(std::min(v[2], v[4]));
+        s.right = static_cast<int>(std::max(v[2], v[4]));
+        s.top = static_cast<int>(std::min(v[3], v[5]));
+        s.bottom = static_cast<int>(std::max(v[3], v[5]));
+        s.cursor = v[9] != 0;
+        // In background mode the picked window is captured itself.
+        s.window = v[12] ? static_cast<std::uint64_t>(v[11]) : 0;
+        if (s.framesPerSecond <= 0)
+            return E_INVALIDARG;
+        lastBackgroundSetup() = s;
+        e_->apply(s);
+        return S_OK;
+    }
+
+private:
+    std::shared_ptr<ScreenElements> e_;
+};
+
+FilterPtr screenFilter(const FilterDescriptor& d, bool background) {
+    FilterPtr f = Filter::create(d.friendlyName);
+    auto elements = std::make_shared<ScreenElements>(f);
+    if (!elements->ok())
+        return nullptr;
+    f->addStaticPin(d.outputs.value(0), PinDirection::Output, elements->last(), "src");
+    if (background)
+        f->addInterface(std::make_unique<BackgroundSetup>(elements));
+    else
+        f->addInterface(std::make_unique<ScreenConfig>(elements));
+    return f;
+}
+
+// Audio source output pin settings: format and buffer size.
+class PulseOutputConfig : public StreamConfig, public BufferNegotiation {
+public:
+    PulseOutputConfig(GstElement* src, GstElement* caps) : src_(src), caps_(caps) {}
+    HRESULT GetFormat(StreamFormat& f) const override {
+        f = format_;
+        return S_OK;
+    }
+    HRESULT SetFormat(const StreamFormat& f) override {
+        if (f.video || f.sampleRate <= 0 || f.channels <= 0)
+            return E_INVALIDARG;
+        format_ = f;
+        const char* fmt = f.bitsPerSample == 8 ? "U8" : f.bitsPerSample == 32 ? "S32LE" : "S16LE";
+        CapsRef caps = CapsRef::adopt(
+            gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, fmt, "rate", G_TYPE_INT,
+                                f.sampleRate, "channels", G_TYPE_INT, f.channels, nullptr));
+        g_object_set(caps_, "caps", caps.get(), nullptr);
+        return S_OK;
+    }
+    HRESULT SuggestAllocatorProperties(const AllocatorProperties& p) override {
+        props_ = p;
+        const long bytesPerSecond = static_cast<long>(format_.sampleRate) * format_.channels *
+                                    std::max(1, format_.bitsPerSample / 8);
+        if (p.bufferSize > 0 && bytesPerSecond > 0) {
+            const gint64 latencyUs = std::max<gint64>(1000, static_cast<gint64>(p.bufferSize) *
+                                                                1000000 / bytesPerSecond);
+            const long count = p.buffers > 0 ? p.buffers : 4;
+            g_object_set(src_, "latency-time", latencyUs, "buffer-time",
+                         std::max<gint64>(latencyUs * count, 200000), nullptr);
+        }
+        return S_OK;
+    }
+    HRESULT GetAllocatorProperties(AllocatorProperties& p) const override {
+        p = props_;
+        return S_OK;
+    }
+
+private:
+    GstElement* src_;
+    GstElement* caps_;
+    StreamFormat format_{false, 0, 0, 0, 44100, 2, 16};
+    AllocatorProperties props_;
+};
+
+// An input line of a PulseAudio source: its port.
+class PortMixer : public AudioInputMixer {
+public:
+    PortMixer(QString source, QString port) : source_(std::move(source)), port_(std::move(port)) {}
+    HRESULT put_Enable(bool enable) override {
+        if (!enable || port_.isEmpty())
+            return S_OK; // one port is always active; another one's enabling replaces it
+        return setPulseSourcePort(source_, port_) ? S_OK : E_FAIL;
+    }
+    HRESULT get_Enable(bool& enable) const override {
+        enable = false;
+        for (const auto& s : listPulseSources())
+            if (s.name == source_)
+                enable = s.activePort == port_ || s.ports.empty();
+        return S_OK;
+    }
+    HRESULT put_MixLevel(double level) override {
+        return setPulseSourceVolume(source_, std::clamp(level, 0.0, 1.0)) ? S_OK : E_FAIL;
+    }
+    HRESULT get_MixLevel(double& level) const override {
+        return getPulseSourceVolume(source_, level) ? S_OK : E_FAIL;
+    }
+
+private:
+    QString source_, port_;
+};
+
+class LoopbackSetup : public LoopbackAudioSetup {
+public:
+    HRESULT Setup(int mode, int format) override {
+        mode_ = mode;
+        format_ = format;
+        return S_OK;
+    }
+
+private:
+    int mode_ = 0, format_ = 0;
+};
+
+// pulsesrc → caps → audiorate (so the audio starts at 0 and has no holes).
+FilterPtr pulseFilter(const QString& friendlyName, const QString& device,
+                      const QString& outputPin) {
+    FilterPtr f = Filter::create(friendlyName);
+    GstElement* src = f->addElement(makeElement("pulsesrc"));
+    GstElement* caps = f->addElement(makeElement("capsfilter"));
+    GstElement* rate = f->addElement(makeElement("audiorate"));
+    if (!linkChain({src, caps, rate}))
+        return nullptr;
+    if (!device.isEmpty())
+        g_object_set(src, "device", device.toUtf8().constData(), nullptr);
+    g_object_set(src, "client-name", "Pellora Video Capture", nullptr);
+    PinPtr out = f->addStaticPin(outputPin, PinDirection::Output, rate, "src");
+    auto config = std::make_unique<PulseOutputConfig>(src, caps);
+    config->SetFormat(StreamFormat{false, 0, 0, 0, 44100, 2, 16});
+    out->addInterface(std::move(config));
+    return f;
+}
+
+} // namespace
+
+FilterPtr makeScreenCapture(const FilterDescriptor& d) {
+    return screenFilter(d, false);
+}
+
+FilterPtr makeBackgroundScreenSource(const FilterDescriptor& d) {
+    return screenFilter(d, true);
+}
+
+FilterPtr makeLoopbackAudioSource(const FilterDescriptor& d) {
+    FilterPtr f =
+        pulseFilter(d.friendlyName, QStringLiteral("@DEFAULT_MONITOR@"), d.outputs.value(0));
+    if (f)
+        f->addInterface(std::make_unique<LoopbackSetup>());
+    return f;
+}
+
+FilterPtr makeDefaultAudioSource(const FilterDescriptor& d) {
+    return pulseFilter(d.friendlyName, QString(), d.outputs.value(0));
+}
+
+FilterPtr makePulseSourceFilter(const PulseSource& source) {
+    FilterPtr f = pulseFilter(source.description, source.name, QStringLiteral("Capture"));
+    if (!f)
+        return nullptr;
+    // Input pins stand for the source's lines; they carry no stream.
+    auto addLine = [&](const QString& pinName, const QString& port) {
+        PinPtr pin = f->addPin(pinName, PinDirection::Input, {});
+        pin->addInterface(std::make_unique<PortMixer>(source.name, port));
+    };
+    if (source.monitor)
+        addLine(QStringLiteral("Stereo Mix"), QString());
+    else
+        for (const auto& port : source.ports)
+            addLine(port.description.isEmpty() ? port.name : port.description, port.name);
+    return f;
+}
+
+} // namespace platform::media
