@@ -1,5 +1,7 @@
 #include "platform/media/filter.h"
 
+#include "platform/media/filterregistry.h"
+
 namespace platform::media {
 
 ElementRef makeElement(const char* factory, const char* name) {
@@ -19,6 +21,7 @@ Filter::~Filter() {
 }
 
 FilterPtr Filter::create(const QString& friendlyName) {
+    FilterRegistry::instance(); // GStreamer starts with the registry
     return std::make_shared<Filter>(friendlyName, ElementRef::adopt(gst_bin_new(nullptr)));
 }
 

@@ -34,10 +34,15 @@ QString mediaKind(const PinPtr& out) {
     return {};
 }
 
+// GStreamer starts with the registry, before the first graph.
+ElementRef newPipeline() {
+    FilterRegistry::instance();
+    return ElementRef::adopt(gst_pipeline_new(nullptr));
+}
+
 } // namespace
 
-FilterGraph::FilterGraph()
-    : pipeline_(ElementRef::adopt(gst_pipeline_new(nullptr))), window_([this] { applyWindow(); }) {
+FilterGraph::FilterGraph() : pipeline_(newPipeline()), window_([this] { applyWindow(); }) {
     // The monotonic system clock: a capture device's own clock can jump
     // when the graph resumes from pause.
     GstRef<GstClock> clock = GstRef<GstClock>::adopt(GST_CLOCK(
@@ -89,7 +94,8 @@ HRESULT FilterGraph::AddFilter(const FilterPtr& filter, const QString& name) {
     return result;
 }
 
-HRESULT FilterGraph::RemoveFilter(const FilterPtr& filter) {
+HRESULT FilterGraph::RemoveFilter(const FilterPtr& filterRef) {
+    const FilterPtr filter = filterRef; // the reference may point into filters_
     if (!filter)
         return E_POINTER;
     auto it = std::find(filters_.begin(), filters_.end(), filter);

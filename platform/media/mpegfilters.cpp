@@ -203,6 +203,9 @@ private:
         if (!f)
             return;
         muxer_ = f->addElement(makeElement(mode_ == 7 ? "avmux_dvd" : "mpegpsmux"));
+        // DVD streams start with the usual half second of decoder delay.
+        if (muxer_ && mode_ == 7)
+            g_object_set(muxer_, "preload", 500000, nullptr);
         if (muxer_ && sink_)
             gst_element_link(muxer_, sink_);
     }
@@ -232,7 +235,7 @@ FilterPtr makeMpegMultiplexer(const FilterDescriptor& d) {
                 if (!mux)
                     return PadRef();
                 const char* tmpl =
-                    state->mode() == 7 ? (video ? "video_%u" : "audio_%u") : "sink_%d";
+                    state->mode() == 7 ? (video ? "video_%u" : "audio_%u") : "sink_%u";
                 PadRef pad = PadRef::adopt(gst_element_request_pad_simple(mux, tmpl));
                 if (pad)
                     state->requested(1);
