@@ -1,0 +1,329 @@
+#include "recorder/engine/capturesources.h"
+
+#include "platform/bus/windowbus.h"
+#include "platform/core/messagebox.h"
+#include "platform/media/categories.h"
+#include "platform/media/filterregistry.h"
+#include "platform/media/interfaces.h"
+#include "recorder/core/settingsstore.h"
+#include "recorder/core/startupfacts.h"
+#include "recorder/core/trace.h"
+#include "recorder/engine/enginehooks.h"
+#include "recorder/engine/graphtoolkit.h"
+#include "recorder/engine/maingraph.h"
+#include "recorder/region/regionstate.h"
+
+#include <cmath>
+
+namespace recorder {
+
+using platform::media::CLSID_AudioInputDeviceCategory;
+using platform::media::CLSID_LegacyAmFilterCategory;
+using platform::media::FilterRegistry;
+using platform::media::Variant;
+using platform::media::VarType;
+
+EngineHooks& engineHooks() {
+    static EngineHooks hooks;
+    return hooks;
+}
+
+namespace {
+
+bool nearly(float value, double target) {
+    return std::fabs(double(value) - target) < 0.001;
+}
+
+// Creates a class twice: set up the first instance, then add a second one
+// to the graph (the set-up carries over to it).
+FilterPtr recreateAndAdd(const platform::media::Guid& clsid, FilterPtr& slot, const QString& name,
+                         HRESULT& status) {
+    MainGraph& g = mainGraph();
+    if (g.m_pGB)
+        g.m_pGB->RemoveFilter(slot);
+    slot = FilterRegistry::instance().createByClass(clsid);
+    status = slot && g.m_pGB ? g.m_pGB->AddFilter(slot, name) : platform::media::E_FAIL;
+    return slot;
+}
+
+} // namespace
+
+void roundVideoFrameRate() {
+    float& rate = settings().FrameRate;
+    if (nearly(rate, 29.97))
+        rate = 30.0f;
+    else if (nearly(rate, 23.97))
+        rate = 24.0f;
+}
+
+int CreateBackgroundScreenSource() {
+    MainGraph& g = mainGraph();
+    g.ScreenSourceFilter =
+        FilterRegistry::instance().createByClass(platform::media::CLSID_BackgroundScreenSource);
+    if (!g.ScreenSourceFilter) {
+        platform::messageBox(QStringLiteral("Cannot create screen capture filter"));
+        return 0;
+    }
+    if (!ConfigureBackgroundScreenSource()) {
+        platform::messageBox(QStringLiteral("Cannot communicate with screen capture filter"));
+        return 0;
+    }
+    HRESULT status = platform::media::S_OK;
+    recreateAndAdd(platform::media::CLSID_BackgroundScreenSource, g.ScreenSourceFilter,
+                   QStringLiteral("ScrCap BCK"), status);
+    if (!g.ScreenSourceFilter || platform::media::FAILED(status)) {
+        platform::messageBox(QStringLiteral("Cannot add screen capture filter"));
+        platform::messageBox(
+            QStringLiteral("Cannot add video filter (%1)").arg(AddFilterErrorName(status)));
+        return 0;
+    }
+    // The new instance takes the same set-up.
+    ConfigureBackgroundScreenSource();
+    return 1;
+}
+
+int ConfigureBackgroundScreenSource() {
+    MainGraph& g = mainGraph();
+    const auto setup = g.ScreenSourceFilter
+                           ? g.ScreenSourceFilter->query<platform::media::BackgroundScreenSetup>()
+                           : nullptr;
+    if (!setup)
+        return 0;
+    const Settings& s = settings();
+    const RegionState& region = regionState();
+    if (region.PickedWindow && engineHooks().focusWindow)
+        engineHooks().focusWindow(region.PickedWindow);
+    const std::int64_t values[13] = {std::int64_t(s.FrameRate),
+                                     s.Bitcount,
+                                     s.xTop,
+                                     s.yTop,
+                                     s.xBottom,
+                                     s.yBottom,
+                                     s.Protocol,
+                                     s.VideoBitrate,
+                                     1,
+                                     s.Cursor,
+                                     0,
+                                     std::int64_t(region.PickedWindow),
+                                     s.HideWindow};
+    return platform::media::SUCCEEDED(setup->Setup(values)) ? 1 : 0;
+}
+
+int ConfigureScreenDevice() {
+    MainGraph& g = mainGraph();
+    const auto config = g.ScreenSourceFilter
+                            ? g.ScreenSourceFilter->query<platform::media::ScreenCaptureConfig>()
+                            : nullptr;
+    if (!config)
+        return 0;
+    const Settings& s = settings();
+    config->SetRegion(s.xTop, s.yTop, s.xBottom, s.yBottom);
+    roundVideoFrameRate();
+    config->SetFrameRate(int(settings().FrameRate));
+    return 1;
+}
+
+FilterPtr addAudioInput(const QString& name) {
+    return AddFilterByName(mainGraph().m_pGB.get(), CLSID_AudioInputDeviceCategory, name);
+}
+
+int AddAudioSource() {
+    MainGraph& g = mainGraph();
+    SettingsStore& store = settingsStore();
+    Settings& s = store.record;
+    const StartupFacts& f = facts();
+    if (store.WaveInMode) {
+        g.AudioSourceFilter = AddFilterByName(g.m_pGB.get(), CLSID_LegacyAmFilterCategory,
+                                              QStringLiteral("PushSource Audio Orv"));
+        s.AudioOutput = QStringLiteral("Out");
+    } else if ((f.IsVistaOrLater && s.Spekto == 0) || (!f.IsVistaOrLater && s.AudioGopher == 0)) {
+        g.AudioSourceFilter = addAudioInput(s.AudioSource);
+        if (!g.AudioSourceFilter) {
+            if (!PromptForAudioSource())
+                return 0;
+            g.AudioSourceFilter = addAudioInput(s.AudioSource);
+        }
+    } else if (f.IsVistaOrLater && s.Spekto == 1) {
+        if (!CreateLoopbackAudioSource())
+            return 0;
+        s.AudioOutput = QStringLiteral("Out");
+    }
+    return 1;
+}
+
+int CreateLoopbackAudioSource() {
+    MainGraph& g = mainGraph();
+    g.AudioSourceFilter =
+        FilterRegistry::instance().createByClass(platform::media::CLSID_LoopbackAudioSource);
+    if (!g.AudioSourceFilter) {
+        platform::messageBox(QStringLiteral("Cannot create VarAru5 audio filter (1)"));
+        return 0;
+    }
+    if (!ConfigureLoopbackAudioSource()) {
+        platform::messageBox(QStringLiteral("Cannot setup audio capture filter"));
+        return 0;
+    }
+    HRESULT status = platform::media::S_OK;
+    recreateAndAdd(platform::media::CLSID_LoopbackAudioSource, g.AudioSourceFilter,
+                   QStringLiteral("VarAru5 Filter"), status);
+    if (!g.AudioSourceFilter || platform::media::FAILED(status)) {
+        platform::messageBox(
+            QStringLiteral("Cannot add audio filter (%1)").arg(AddFilterErrorName(status)));
+        return 0;
+    }
+    ConfigureLoopbackAudioSource();
+    return 1;
+}
+
+int ConfigureLoopbackAudioSource() {
+    const FilterPtr& source = mainGraph().AudioSourceFilter;
+    const auto setup = source ? source->query<platform::media::LoopbackAudioSetup>() : nullptr;
+    if (!setup)
+        return 0;
+    return platform::media::SUCCEEDED(setup->Setup(1, settings().Protocol)) ? 1 : 0;
+}
+
+int PromptForAudioSource() {
+    if (settings().AudioSource.isEmpty()) {
+        platform::messageBox(
+            QStringLiteral("Audio recording is not setup. Click OK to search for an "
+                           "audio source that can record speaker sound."));
+        if (engineHooks().searchAudioSource && engineHooks().searchAudioSource())
+            return 1;
+        platform::messageBox(
+            QStringLiteral("Could not setup audio recording. You can disable audio "
+                           "recording in Settings. See Audio Troubleshooting under Help."));
+        return 0;
+    }
+    platform::messageBox(
+        QStringLiteral("Audio recording problem.... See Audio Troubleshooting under Help."));
+    return 0;
+}
+
+void ReportAudioConnectFailure() {
+    SettingsStore& store = settingsStore();
+    if (facts().IsVistaOrLater && store.record.Spekto == 1) {
+        platform::messageBox(QStringLiteral(
+            "Cannot setup audio recording. Possible reasons: \n\nyour audio system settings are "
+            "not "
+            "accepted \nall audio sources are disabled \nthe \"Auto Detect\" option is not enabled "
+            "in Settings \n\nSee Audio Troubleshooting under Help."));
+        return;
+    }
+    platform::messageBox(
+        QStringLiteral("Cannot record audio. Make sure your audio system is NOT setup "
+                       "on surround or quadraphonic sound. See Audio Troubleshooting "
+                       "under Help."));
+    store.record.AudioSource.clear();
+    store.record.AudioOutput.clear();
+    store.record.AudioInput.clear();
+    store.saveSettings();
+}
+
+int applyParameters(const FilterPtr& filter, const ParameterList& list) {
+    const auto set = filter ? filter->query<platform::media::ParameterSet>() : nullptr;
+    if (!set)
+        return 0;
+    for (const ParameterValue& p : list) {
+        const platform::media::Guid id = platform::media::Guid::parse(p.id);
+        Variant value;
+        set->GetValue(id, value);
+        switch (p.type) {
+        case ParameterType::Int:
+            value.vt = VarType::Int;
+            break;
+        case ParameterType::UInt:
+            value.vt = VarType::UInt;
+            break;
+        case ParameterType::AsRead:
+            if (value.vt == VarType::Empty)
+                value.vt = VarType::I4;
+            break;
+        }
+        value.value = p.value;
+        if (platform::media::FAILED(set->SetValue(id, value)))
+            return 0;
+    }
+    return platform::media::SUCCEEDED(set->CommitChanges()) ? 1 : 0;
+}
+
+int ConfigureMpegSink() {
+    return applyParameters(mainGraph().SinkFilter, mpegSinkParameters());
+}
+
+int ConfigureMpegMux() {
+    return applyParameters(mainGraph().MultiplexerFilter, mpegMuxParameters());
+}
+
+int ConfigureScaler() {
+    return applyParameters(mainGraph().ScalerFilter, scalerParameters());
+}
+
+int ConfigureMpeg2VideoEncoder() {
+    return applyParameters(mainGraph().VideoEncoderFilter, mpeg2VideoEncoderParameters());
+}
+
+int ConfigureMpegAudioEncoder() {
+    const FilterPtr& encoder = mainGraph().AudioEncoderFilter;
+    const ParameterList list = mpegAudioEncoderParameters();
+    if (list.isEmpty()) {
+        // The encoder keeps its own rate; the set is still committed.
+        const auto set = encoder ? encoder->query<platform::media::ParameterSet>() : nullptr;
+        return set && platform::media::SUCCEEDED(set->CommitChanges()) ? 1 : 0;
+    }
+    return applyParameters(encoder, list);
+}
+
+void ShowAudioHints() {
+    if (platform::findWindow(QStringLiteral("Pellora Video - Hints")))
+        return;
+    if (engineHooks().showDetails)
+        engineHooks().showDetails(QString::fromLatin1(kAudioHintsText));
+}
+
+int BuildAudioTestGraph() {
+    MainGraph& g = mainGraph();
+    Settings& s = settings();
+    if (!g.m_pGB) {
+        platform::messageBox(QStringLiteral("Cannot query FilterGraph"));
+        return 0;
+    }
+    g.AudioSourceFilter = addAudioInput(s.AudioSource);
+    if (!g.AudioSourceFilter) {
+        platform::messageBox(QStringLiteral("Cannot install audio %1 filter").arg(s.AudioSource));
+        return 0;
+    }
+    g.WavDestFilter =
+        AddFilterByName(g.m_pGB.get(), CLSID_LegacyAmFilterCategory, QStringLiteral("WAV Dest"));
+    if (!g.WavDestFilter) {
+        platform::messageBox(
+            QStringLiteral("Cannot install %1 filter").arg(QStringLiteral("WAV Dest")));
+        return 0;
+    }
+    const platform::media::PinPtr in =
+        GetPin(g.WavDestFilter, platform::media::PinDirection::Input, QStringLiteral("In"));
+    if (platform::media::FAILED(DumpFilterPins(g.AudioSourceFilter))) {
+        platform::messageBox(
+            QStringLiteral("Cannot find audio source pins (%1)").arg(s.AudioSource));
+        return 0;
+    }
+    if (OutputPinCount == 0) {
+        platform::messageBox(
+            QStringLiteral("Cannot find output audio source pins (%1)").arg(s.AudioSource));
+        return 0;
+    }
+    for (int i = 0; i < OutputPinCount; ++i) {
+        const platform::media::PinPtr out = GetPin(
+            g.AudioSourceFilter, platform::media::PinDirection::Output, OutputPinNames[size_t(i)]);
+        s.AudioOutput = OutputPinNames[0];
+        if (!out || !in || platform::media::FAILED(g.m_pGB->ConnectDirect(out, in))) {
+            platform::messageBox(QStringLiteral("Cannot connect test Audio Source to WAV"));
+            return 0;
+        }
+        s.AudioOutput = OutputPinNames[size_t(i)];
+        return settingsStore().saveSettings();
+    }
+    return 0;
+}
+
+} // namespace recorder

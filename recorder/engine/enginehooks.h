@@ -1,0 +1,40 @@
+#pragma once
+// What the recording engine asks of the parts that own windows and of the
+// audio set-up; each is installed by its owner at start-up and may be left
+// empty (then the engine does without).
+
+#include <QPoint>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+namespace recorder {
+
+struct EngineHooks {
+    // The audio source search; true when a source was found and stored.
+    std::function<bool()> searchAudioSource;
+    // Shows the details dialog with `text` without waiting for it.
+    std::function<void(const QString& text)> showDetails;
+    // The main panel: where it is, whether it hid itself for the recording,
+    // minimising it, redrawing it.
+    std::function<QPoint()> panelTopLeft;
+    std::function<bool()> panelHiddenForRecording;
+    std::function<void()> minimizePanel;
+    std::function<void()> redrawPanel;
+    // The preview dialog that shows the recorded picture; returns its window
+    // id (0 when it cannot be made).
+    std::function<std::uintptr_t(QPoint topLeft, int width, int height, bool hidden)> showPreview;
+    // Attaches the frame-timing callback to the running graph's grabber.
+    std::function<void()> attachFrameTiming;
+    // Destroys the frame-timing callback.
+    std::function<void()> detachFrameTiming;
+    // Sets the text of the recording status window, when there is one.
+    std::function<void(const QString&)> setStatusWindowText;
+    // Gives the keyboard focus to a window.
+    std::function<void(std::uintptr_t window)> focusWindow;
+};
+
+EngineHooks& engineHooks();
+
+} // namespace recorder

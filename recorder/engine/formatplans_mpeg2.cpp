@@ -1,0 +1,285 @@
+// The MPEG-2 plans (MPEG-2, DVD, MPEG-2 for MP4), with one or two sound sources.
+
+#include "platform/core/messagebox.h"
+#include "platform/media/categories.h"
+#include "recorder/core/settingsstore.h"
+#include "recorder/core/startupfacts.h"
+#include "recorder/core/trace.h"
+#include "recorder/engine/capturesources.h"
+#include "recorder/engine/formatplans.h"
+#include "recorder/engine/graphtoolkit.h"
+#include "recorder/engine/maingraph.h"
+#include "recorder/engine/planhelpers.h"
+
+namespace recorder {
+namespace {
+
+using platform::media::CLSID_AudioInputDeviceCategory;
+using platform::media::CLSID_LegacyAmFilterCategory;
+using platform::media::FAILED;
+using platform::media::PinDirection;
+using namespace plan;
+
+// The multiplexer, added twice when its first instance shows a busy first input.
+int addMultiplexer() {
+    MainGraph& g = mainGraph();
+    g.MultiplexerFilter = addLegacy("MainConcept MPEG Multiplexer");
+    if (!g.MultiplexerFilter)
+        return cannotInstall("Mux");
+    if (FAILED(EnumInputPins(g.MultiplexerFilter, PinDirection::Input)))
+        return cannotInstall("Mux");
+    if (InputPinNames[0].contains(QStringLiteral("Input1"))) {
+        g.MultiplexerFilter = addLegacy("MainConcept MPEG Multiplexer");
+        if (!g.MultiplexerFilter)
+            return cannotInstall("Mux");
+    }
+    return 1;
+}
+
+// The sink with its output file.
+int addSink(bool traceName) {
+    MainGraph& g = mainGraph();
+    g.SinkFilter = addLegacy("MainConcept Sink Filter");
+    if (!g.SinkFilter)
+        return cannotInstall("File Writer");
+    g.FileSink = g.SinkFilter->query<platform::media::FileSinkFilter>();
+    if (!g.FileSink) {
+        platform::messageBox(
+            QStringLiteral("Cannot query %1 filter").arg(QStringLiteral("File Sink")));
+        return 0;
+    }
+    if (traceName)
+        DebugTrace(QStringLiteral("\r\nFile Name = %1\r\npFileSink=%2")
+                       .arg(g.OutputFileName)
+                       .arg(quintptr(g.FileSink.get()), 8, 16, QLatin1Char('0')));
+    if (FAILED(g.FileSink->SetFileName(g.OutputFileName))) {
+        platform::messageBox(QStringLiteral("Cannot create file %1").arg(g.OutputFileName));
+        return 0;
+    }
+    if (!ConfigureMpegSink())
+        platform::messageBox(QStringLiteral("Cannot configure MPEG writer"));
+    return 1;
+}
+
+} // namespace
+
+int Mpeg2FilterPlan() {
+    MainGraph& g = mainGraph();
+    const Settings& s = settings();
+    if (!ScreenSourceStep(ScreenPlan::Mpeg2))
+        return 0;
+    g.VideoEncoderFilter = addLegacy("MainConcept MPEG-2 Video Encoder");
+    if (!g.VideoEncoderFilter)
+        return cannotInstall("MPEG Encoder");
+    if (!addMultiplexer())
+        return 0;
+    if (!ConfigureMpegMux())
+        platform::messageBox(QStringLiteral("MPEG Multiplexer cannot be configured"));
+    if (s.Resize) {
+        g.ScalerFilter = addLegacy("MainConcept ImageScaler");
+        if (!g.ScalerFilter)
+            return cannotInstall("Scaler");
+    }
+    if (!addSink(false))
+        return 0;
+    if (!s.VideoOnly) {
+        g.AudioEncoderFilter = addLegacy("MainConcept Layer II Audio Encoder");
+        if (!g.AudioEncoderFilter)
+            return cannotInstall("MPEG Audio Encoder");
+        if (!AddAudioSource())
+            return 0;
+    }
+    if (!s.AudioOnly) {
+        g.TeeFilter = addLegacy("MainConcept InfTee Filter");
+        g.PreviewConverterFilter = addLegacy("MainConcept Color Space Converter");
+        g.RendererFilter = addLegacy("Video Renderer");
+    }
+    return 1;
+}
+
+int Mpeg2ConnectionPlan() {
+    MainGraph& g = mainGraph();
+    if (!AskVideoOnlyWhenAudioMissing())
+        return 0;
+    const Settings& s = settings();
+    const QString screen = screenPin();
+    if (!s.VideoOnly && !join(g.AudioSourceFilter, s.AudioOutput, g.AudioEncoderFilter,
+                              QStringLiteral("XForm In"))) {
+        ReportAudioConnectFailure();
+        return 0;
+    }
+    bool grabberJoined = false;
+    if (g.SampleGrabberFilter) {
+        grabberJoined =
+            join(g.ScreenSourceFilter, screen, g.SampleGrabberFilter, QStringLiteral("Input"));
+        if (!grabberJoined) {
+            g.SampleGrabberFilter.reset();
+            g.Grabber.reset();
+            if (!join(g.ScreenSourceFilter, screen, g.TeeFilter, QStringLiteral("Input"))) {
+                platform::messageBox(QStringLiteral("Cannot connect Screen Capture to tee"));
+                return 0;
+            }
+        } else if (!joinOrSay(g.SampleGrabberFilter, "Output", g.TeeFilter, "Input",
+                              "Cannot connect SG to tee")) {
+            return 0;
+        }
+    } else if (!join(g.ScreenSourceFilter, screen, g.TeeFilter, QStringLiteral("Input"))) {
+        platform::messageBox(QStringLiteral("Cannot connect Screen Capture to tee"));
+        return 0;
+    }
+    if (s.Resize) {
+        if (!joinOrSay(g.TeeFilter, "Output1", g.ScalerFilter, "Input Video Pin",
+                       "Cannot connect tee to Scaler"))
+            return 0;
+        if (!ConfigureScaler()) {
+            platform::messageBox(
+                QStringLiteral("Cannot configure %1").arg(QStringLiteral("Scaler")));
+            if (!joinOrSay(g.TeeFilter, "Output1", g.VideoEncoderFilter, "Input",
+                           "Cannot connect tee to Encoder"))
+                return 0;
+        } else if (!joinOrSay(g.ScalerFilter, "Output Video Pin", g.VideoEncoderFilter, "Input",
+                              "Cannot connect Scaler to Encoder")) {
+            return 0;
+        }
+    } else if (!joinOrSay(g.TeeFilter, "Output1", g.VideoEncoderFilter, "Input",
+                          "Cannot connect Screen Capture to Encoder (2)")) {
+        return 0;
+    }
+    if (!joinOrSay(g.VideoEncoderFilter, "Output", g.MultiplexerFilter, "Input0",
+                   "Cannot connect Encoder to Mux"))
+        return 0;
+    if (!joinOrSay(g.MultiplexerFilter, "Out", g.SinkFilter, "Input",
+                   "Cannot connect Timer to File Writer"))
+        return 0;
+    if (!s.VideoOnly) {
+        if (!joinOrSay(g.AudioEncoderFilter, "XForm Out", g.MultiplexerFilter, "Input1",
+                       "Cannot connect Audio Encoder to Mux"))
+            return 0;
+        if (!ConfigureMpegAudioEncoder())
+            platform::messageBox(QStringLiteral("Cannot configure audio encoder"));
+    }
+    if (!ConfigureMpeg2VideoEncoder())
+        platform::messageBox(QStringLiteral("Cannot configure video encoder"));
+    if (g.TeeFilter) {
+        renderPreview();
+        if (!g.PreviewActive && g.pVW) {
+            g.pVW->put_AutoShow(false);
+            g.pVW->put_Visible(false);
+        }
+    }
+    if (g.Grabber) {
+        g.Grabber->SetBufferSamples(false);
+        g.Grabber->SetOneShot(false);
+    }
+    return 1;
+}
+
+int DualAudioMpeg2FilterPlan() {
+    MainGraph& g = mainGraph();
+    Settings& s = settings();
+    const StartupFacts& f = facts();
+    if (!ScreenSourceStep(ScreenPlan::DualAudio))
+        return 0;
+    g.VideoEncoderFilter = addLegacy("MainConcept MPEG-2 Video Encoder");
+    if (!g.VideoEncoderFilter)
+        return cannotInstall("MPEG Encoder");
+    if (!addMultiplexer())
+        return 0;
+    if (s.Resize) {
+        g.ScalerFilter = addLegacy("MainConcept ImageScaler");
+        if (!g.ScalerFilter)
+            return cannotInstall("Scaler");
+    }
+    if (!ConfigureMpegMux())
+        platform::messageBox(QStringLiteral("MPEG Multiplexer cannot be configured"));
+    if (!addSink(true))
+        return 0;
+    if (!s.VideoOnly) {
+        g.AudioEncoderFilter = addLegacy("MainConcept Layer II Audio Encoder");
+        if (!g.AudioEncoderFilter)
+            return cannotInstall("MPEG Audio Encoder");
+        if ((f.IsVistaOrLater && s.Spekto == 0) || (!f.IsVistaOrLater && s.AudioGopher == 0)) {
+            g.AudioSourceFilter = addAudioInput(s.AudioSource);
+            if (!g.AudioSourceFilter) {
+                platform::messageBox(QStringLiteral("Cannot install %1 filter").arg(s.AudioSource));
+                return 0;
+            }
+        } else if (f.IsVistaOrLater && s.Spekto == 1) {
+            if (!CreateLoopbackAudioSource())
+                return 0;
+            s.AudioOutput = QStringLiteral("Out");
+        }
+    }
+    g.TeeFilter = addLegacy("MainConcept InfTee Filter");
+    if (!g.TeeFilter)
+        return cannotInstall("Tee");
+    if (g.PreviewActive) {
+        g.PreviewConverterFilter = addLegacy("MainConcept Color Space Converter");
+        g.RendererFilter = addLegacy("Video Renderer");
+        if (!g.RendererFilter)
+            return cannotInstall("Renderer");
+    }
+    g.SecondAudioSourceFilter = addAudioInput(s.AudioSource);
+    if (!g.SecondAudioSourceFilter) {
+        platform::messageBox(
+            QStringLiteral("Cannot install audio source %1 filter").arg(s.AudioSource));
+        return 0;
+    }
+    g.SecondAudioEncoderFilter = addLegacy("MainConcept Layer II Audio Encoder");
+    if (!g.SecondAudioEncoderFilter)
+        return cannotInstall("MPEG Audio Encoder 1");
+    return 1;
+}
+
+int DualAudioMpeg2ConnectionPlan() {
+    MainGraph& g = mainGraph();
+    const Settings& s = settings();
+    if (!s.VideoOnly && !join(g.AudioSourceFilter, s.AudioOutput, g.AudioEncoderFilter,
+                              QStringLiteral("XForm In"))) {
+        platform::messageBox(QStringLiteral("Cannot connect Audio to Encoder"));
+        return 0;
+    }
+    if (!joinOrSay(g.SecondAudioSourceFilter, "Capture", g.SecondAudioEncoderFilter, "XForm In",
+                   "Cannot connect Audio1 to Encoder1"))
+        return 0;
+    // The device source's pin is "Capture", the background source's "Output".
+    if (!join(g.ScreenSourceFilter, screenPin(), g.TeeFilter, QStringLiteral("Input"))) {
+        platform::messageBox(QStringLiteral("Cannot connect Screen Capture to tee"));
+        return 0;
+    }
+    if (s.Resize) {
+        if (!joinOrSay(g.TeeFilter, "Output1", g.ScalerFilter, "Input Video Pin",
+                       "Cannot connect Scaler to Tee"))
+            return 0;
+        if (!joinOrSay(g.ScalerFilter, "Output Video Pin", g.VideoEncoderFilter, "Input",
+                       "Cannot connect Encoder to Tee"))
+            return 0;
+        if (!ConfigureScaler())
+            platform::messageBox(
+                QStringLiteral("Cannot configure %1").arg(QStringLiteral("Scaler")));
+    } else if (!joinOrSay(g.TeeFilter, "Output1", g.VideoEncoderFilter, "Input",
+                          "Cannot connect Screen Capture to Encoder")) {
+        return 0;
+    }
+    if (!joinOrSay(g.VideoEncoderFilter, "Output", g.MultiplexerFilter, "Input0",
+                   "Cannot connect Encoder to Mux"))
+        return 0;
+    if (!joinOrSay(g.MultiplexerFilter, "Out", g.SinkFilter, "Input",
+                   "Cannot connect Mux to File Writer"))
+        return 0;
+    if (g.PreviewActive)
+        renderPreview();
+    if (!s.VideoOnly) {
+        if (!joinOrSay(g.AudioEncoderFilter, "XForm Out", g.MultiplexerFilter, "Input1",
+                       "Cannot connect Audio Encoder to Mux"))
+            return 0;
+        if (!joinOrSay(g.SecondAudioEncoderFilter, "XForm Out", g.MultiplexerFilter, "Input2",
+                       "Cannot connect Audio Encoder 1 to Mux 2"))
+            return 0;
+    }
+    if (!ConfigureMpeg2VideoEncoder())
+        platform::messageBox(QStringLiteral("Cannot configure video encoder"));
+    return 1;
+}
+
+} // namespace recorder

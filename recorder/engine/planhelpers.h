@@ -1,0 +1,26 @@
+#pragma once
+// Small steps the format plans are made of.
+
+#include "platform/media/filter.h"
+
+#include <QString>
+
+namespace recorder::plan {
+
+// A legacy-category filter by friendly name, added to the main graph.
+platform::media::FilterPtr addLegacy(const char* name);
+// "Cannot install %s filter" with the short name; returns 0.
+int cannotInstall(const char* shortName);
+// Joins `from`'s output pin to `to`'s input pin, both found by exact name.
+bool join(const platform::media::FilterPtr& from, const QString& out,
+          const platform::media::FilterPtr& to, const QString& in);
+// The same, showing `message` when it fails.
+bool joinOrSay(const platform::media::FilterPtr& from, const char* out,
+               const platform::media::FilterPtr& to, const char* in, const char* message);
+// The screen source's output pin: "Capture" for the device, "Output" for the background source.
+QString screenPin();
+// Renders the tee's second output to the preview; false (and the preview
+// off) when that fails.
+bool renderPreview();
+
+} // namespace recorder::plan

@@ -1,0 +1,292 @@
+#include "recorder/engine/recordinggraph.h"
+
+#include "platform/bus/windowbus.h"
+#include "platform/core/messagebox.h"
+#include "platform/desktop/pumpwait.h"
+#include "recorder/audio/audiostate.h"
+#include "recorder/audio/auxprograms.h"
+#include "recorder/core/outsideprograms.h"
+#include "recorder/core/settingsstore.h"
+#include "recorder/core/startupfacts.h"
+#include "recorder/core/trace.h"
+#include "recorder/engine/capturerect.h"
+#include "recorder/engine/capturesources.h"
+#include "recorder/engine/dvdoptions.h"
+#include "recorder/engine/enginehooks.h"
+#include "recorder/engine/formatplans.h"
+#include "recorder/engine/maingraph.h"
+#include "recorder/engine/wmprofilebuilder.h"
+#include "recorder/panel/recordingstate.h"
+#include "recorder/region/regionstate.h"
+
+#include <QDateTime>
+
+namespace recorder {
+namespace {
+
+constexpr int kPreviewWidth = 107;
+constexpr int kPreviewHeight = 52;
+constexpr long WS_CHILD = 0x40000000L;
+constexpr long WS_VISIBLE = 0x10000000L;
+constexpr long WS_CLIPSIBLINGS = 0x04000000L;
+
+void notifyScreenRestorer(qint64 wParam, qint64 lParam) {
+    const QString title = QString::fromLatin1(titles::kScreenRestorer.data(),
+                                              qsizetype(titles::kScreenRestorer.size()));
+    if (platform::findWindow(title))
+        platform::postMessage(
+            title, platform::registerWindowMessage(QStringLiteral("screen capture message")),
+            wParam, lParam);
+}
+
+CaptureRect rectFromSettings() {
+    const Settings& s = settings();
+    return {s.xTop, s.yTop, s.xBottom, s.yBottom};
+}
+
+void rectToSettings(const CaptureRect& r) {
+    Settings& s = settings();
+    s.xTop = r.left;
+    s.yTop = r.top;
+    s.xBottom = r.right;
+    s.yBottom = r.bottom;
+}
+
+// The whole screen of the monitor that holds the capture area.
+CaptureRect wholeCaptureMonitor() {
+    const RegionState& region = regionState();
+    QRect screen = region.DesktopBounds;
+    if (settingsStore().MonitorCount >= 2 && region.Monitors.size() >= 2)
+        screen = region.Monitors.value(settings().Monitor == 2 ? 1 : 0);
+    return {screen.left(), screen.top(), screen.left() + screen.width(),
+            screen.top() + screen.height()};
+}
+
+bool sampleRateRefused(const char* format) {
+    const SettingsStore& store = settingsStore();
+    const int rate = audioState().MixSampleRate;
+    if (!((!facts().IsVistaOrLater || store.record.Spekto == 1) && rate > 48000 &&
+          !store.WaveInMode))
+        return false;
+    platform::messageBox(
+        QStringLiteral("%1 (currently your audio is set to %2)\n\nClick OK to open the setup "
+                       "instructions")
+            .arg(QLatin1String(format))
+            .arg(rate));
+    ShowAudioHints();
+    return true;
+}
+
+int frameRateForProfile() {
+    roundVideoFrameRate();
+    return int(settings().FrameRate);
+}
+
+void placePreview() {
+    MainGraph& g = mainGraph();
+    const Settings& s = settings();
+    if (!g.pVW)
+        return;
+    if (!g.PreviewActive) {
+        g.pVW->put_AutoShow(false);
+        g.pVW->put_Visible(false);
+        return;
+    }
+    const CaptureRect r = rectFromSettings();
+    if (r.right - r.left <= 0 || r.bottom - r.top <= 0)
+        return;
+    if (s.VideoPreview == 0) {
+        g.pVW->put_AutoShow(false);
+        g.pVW->put_Visible(false);
+        g.pVW->put_WindowStyle(WS_CHILD | WS_CLIPSIBLINGS);
+        return;
+    }
+    const EngineHooks& hooks = engineHooks();
+    if (!hooks.showPreview)
+        return;
+    const QPoint panel = hooks.panelTopLeft ? hooks.panelTopLeft() : QPoint();
+    const bool hidden = s.Hide && hooks.panelHiddenForRecording && hooks.panelHiddenForRecording();
+    const std::uintptr_t owner =
+        hooks.showPreview(panel + QPoint(220, 140), kPreviewWidth, kPreviewHeight, hidden);
+    if (!owner)
+        return;
+    g.pVW->put_Owner(owner);
+    g.pVW->put_AutoShow(true);
+    g.pVW->put_Visible(true);
+    g.pVW->put_WindowStyle(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS);
+    g.pVW->SetWindowPosition(0, 0, kPreviewWidth, kPreviewHeight);
+    g.pVW->SetWindowForeground(true);
+    g.pVW->put_MessageDrain(owner);
+}
+
+// Steps 9 to 12 of a build: the plans of the output format.
+int buildForProtocol(const CaptureRect& rect) {
+    MainGraph& g = mainGraph();
+    SettingsStore& store = settingsStore();
+    Settings& s = store.record;
+    switch (s.Protocol) {
+    case 0:
+    case 2:
+    case 8:
+        if (sampleRateRefused("MPEG-2/DVD require audio sample rates of 44100 or 48000"))
+            return 0;
+        if (s.Protocol == 2) {
+            store.DvdActive = true;
+            if (!ReadDvdOptions())
+                return 0;
+        }
+        if (s.Resize || store.DvdActive)
+            store.ResizeActive = true;
+        g.PreviewActive = s.VideoPreview && !s.AudioOnly;
+        if (s.DualAudio)
+            return DualAudioMpeg2FilterPlan() && DualAudioMpeg2ConnectionPlan();
+        return Mpeg2FilterPlan() && Mpeg2ConnectionPlan();
+    case 1: {
+        if (sampleRateRefused("Windows Media requires audio sample rates of 44100 or 48000"))
+            return 0;
+        g.PreviewActive = s.VideoPreview && !s.AudioOnly;
+        WmProfileBuilder& profiles = wmProfileBuilder();
+        profiles.WmvCodecIndex = s.Screen == 0 && s.Spekto == 1 ? 4 : 0;
+        int written = 0;
+        if (s.AudioOnly)
+            written = profiles.writeAudioProfile(s.AudioBitrate);
+        else if (s.VideoOnly)
+            written = profiles.writeVideoProfile(rect.width(), rect.height(), s.VideoBitrate,
+                                                 frameRateForProfile());
+        else
+            written = profiles.writeAudioVideoProfile(rect.width(), rect.height(), s.VideoBitrate,
+                                                      s.AudioBitrate, int(s.FrameRate));
+        if (!written)
+            return 0;
+        return WindowsMediaFilterPlan() && WindowsMediaConnectionPlan();
+    }
+    default:
+        // Formats without a plan here record nothing, silently.
+        return 0;
+    }
+}
+
+} // namespace
+
+int BuildAndRunRecordingGraph() {
+    MainGraph& g = mainGraph();
+    SettingsStore& store = settingsStore();
+    Settings& s = store.record;
+    if (!g.m_pGB) {
+        if (platform::media::FAILED(CreateMainGraph()) || !g.m_pGB) {
+            platform::messageBox(QStringLiteral("Cannot create DirectShow graph"));
+            return 0;
+        }
+    }
+    if (!store.loadSettings()) {
+        platform::messageBox(QStringLiteral("Cannot read screen coordinates."));
+        return 0;
+    }
+    if (s.Fullscreen) {
+        s.Resize = 0;
+        store.ResizeActive = false;
+    }
+    CaptureRect rect = rectFromSettings();
+    zeroShift(rect);
+    rectToSettings(rect);
+    g.PreviewActive = false;
+    if (!store.saveSettings()) {
+        platform::messageBox(QStringLiteral("Cannot write to file Settings.ini"));
+        return 0;
+    }
+
+    RegionState& region = regionState();
+    bool scaled = false;
+    if (store.MonitorCount == 1) {
+        g.ScalingOverride = false;
+        if (region.ScalingActive && !g.ScalingOverride) {
+            scaleToDevice(rect, region.WidthScale, region.HeightScale, region.DesktopBounds);
+            scaled = true;
+        }
+    }
+    roundSize(rect, sizeMultipleFor(s.Protocol));
+    rectToSettings(rect);
+
+    dvdValues().resetForBuild();
+    if (s.Hide)
+        g.PreviewActive = false;
+
+    if (g.TestRecordingRequested) {
+        if (g.FirstTestRecording) {
+            g.FirstTestRecording = false;
+            s.FrameRate = 15.0f;
+            rect = wholeCaptureMonitor();
+            zeroShift(rect);
+            roundSize(rect, 8);
+            rectToSettings(rect);
+        }
+        g.TestRecordingRequested = false;
+        wmProfileBuilder().WmvCodecIndex = 4;
+        if (!wmProfileBuilder().writeAudioVideoProfile(rect.width(), rect.height(), s.VideoBitrate,
+                                                       s.AudioBitrate, int(s.FrameRate)))
+            return 0;
+        if (!TestRecordingPlan())
+            return 0;
+        g.PreviewActive = false;
+    } else if (!buildForProtocol(rect)) {
+        return 0;
+    }
+
+    if (!g.m_pMC) {
+        platform::messageBox(QStringLiteral("Cannot run graph"));
+        return 0;
+    }
+    placePreview();
+    if (scaled) {
+        scaleToLogical(rect, region.WidthScale, region.HeightScale);
+        rectToSettings(rect);
+    }
+    if (!RunRecordingGraph())
+        return 0;
+    if (s.Hide == 2 && engineHooks().minimizePanel)
+        engineHooks().minimizePanel();
+    recordingState().StartTime = QDateTime::currentMSecsSinceEpoch();
+    if (g.Grabber && engineHooks().attachFrameTiming)
+        engineHooks().attachFrameTiming();
+    return 1;
+}
+
+int RunRecordingGraph() {
+    MainGraph& g = mainGraph();
+    notifyScreenRestorer(8, 7);
+    const HRESULT status = g.m_pMC ? g.m_pMC->Run() : platform::media::E_POINTER;
+    notifyScreenRestorer(7, 8);
+    if (platform::media::FAILED(status)) {
+        platform::messageBox(QStringLiteral("Cannot setup recording graph"));
+        return 0;
+    }
+    DebugTrace(QStringLiteral("\r\n\r\nRUNNING\r\n"));
+    notifyScreenRestorer(7, 8);
+    startSilenceProgram();
+    return 1;
+}
+
+void PauseRecordingGraph() {
+    MainGraph& g = mainGraph();
+    notifyScreenRestorer(7, 7);
+    if (g.m_pMC)
+        g.m_pMC->Pause();
+    notifyScreenRestorer(7, 8);
+}
+
+void StopRecordingGraph() {
+    MainGraph& g = mainGraph();
+    if (engineHooks().setStatusWindowText) {
+        engineHooks().setStatusWindowText(QString());
+        engineHooks().setStatusWindowText(QStringLiteral("Stopping. Please wait..."));
+    }
+    notifyScreenRestorer(7, 7);
+    platform::pumpWait(1000);
+    if (g.m_pMC)
+        g.m_pMC->Stop();
+    notifyScreenRestorer(7, 8);
+    if (engineHooks().detachFrameTiming)
+        engineHooks().detachFrameTiming();
+}
+
+} // namespace recorder

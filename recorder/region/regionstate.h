@@ -1,0 +1,29 @@
+#pragma once
+// What the capture-region parts know about the screen and the picked window,
+// read by the recording graphs. Written on the user-interface thread (screen
+// metrics at start-up, the picked window by the window finder).
+
+#include <QRect>
+#include <QString>
+#include <QVector>
+
+#include <cstdint>
+
+namespace recorder {
+
+struct RegionState {
+    double WidthScale = 1.0; // display scale factors, device / logical pixels
+    double HeightScale = 1.0;
+    bool ScalingActive = false;      // the factors differ from 1
+    std::uintptr_t PickedWindow = 0; // X11 window id of the picked window; 0 none
+    QString PickedWindowTitle;
+    QRect DesktopBounds;     // the whole desktop, device pixels
+    QVector<QRect> Monitors; // monitor 1 first
+};
+
+inline RegionState& regionState() {
+    static RegionState state;
+    return state;
+}
+
+} // namespace recorder
