@@ -57,7 +57,7 @@ std::vector<FilterDescriptor> builtInFilters() {
          none,
          L{"Input0", "Input1", "Input2"},
          {"Out"},
-         {"mpegpsmux", "avmux_dvd", "identity"},
+         {"mpegpsmux", "identity"},
          makeMpegMultiplexer},
         {"MainConcept Sink Filter", legacy, none, {"Input"}, {}, {"filesink"}, makeMpegSink},
         {"MainConcept ImageScaler",

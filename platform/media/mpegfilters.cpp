@@ -188,7 +188,12 @@ public:
             muxer_ = nullptr;
         }
         make();
-        return muxer_ ? S_OK : E_FAIL;
+        if (muxer_)
+            return S_OK;
+        // The DVD muxer is missing: keep writing program streams.
+        mode_ = 1;
+        make();
+        return E_FAIL;
     }
     int mode() const { return mode_; }
     // The pad behind the output pin: a ghost of the muxer's output, made

@@ -253,7 +253,9 @@ FilterPtr pulseFilter(const QString& friendlyName, const QString& device,
         return nullptr;
     if (!device.isEmpty())
         g_object_set(src, "device", device.toUtf8().constData(), nullptr);
-    g_object_set(src, "client-name", "Pellora Video Capture", nullptr);
+    // A short capture buffer: less sound is left unread when the graph stops.
+    g_object_set(src, "client-name", "Pellora Video Capture", "buffer-time",
+                 static_cast<gint64>(100000), "latency-time", static_cast<gint64>(10000), nullptr);
     PinPtr out = f->addStaticPin(outputPin, PinDirection::Output, rate, "src");
     auto config = std::make_unique<PulseOutputConfig>(src, caps);
     config->SetFormat(StreamFormat{false, 0, 0, 0, 44100, 2, 16});

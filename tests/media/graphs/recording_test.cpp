@@ -1,0 +1,142 @@
+// Real recordings through the filter layer, checked with ffprobe: the
+// MPEG-2 graph (screen → tee → encoder → multiplexer → sink, audio source →
+// Layer II encoder) and the AVI graph (screen and audio → AVI Mux → File
+// writer), straight and with a pause in the middle.
+#include "mediagraphs.h"
+
+#include "platform/media/filtergraph.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QTemporaryDir>
+
+#include <ctime>
+
+using namespace platform::media;
+using namespace mediatest;
+
+namespace {
+
+const QRect kArea(0, 0, 320, 240);
+constexpr double kFrameStep = 1.0 / 15;
+
+double cpuSeconds() {
+    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+}
+
+struct RecordingCase {
+    Format format;
+    bool pause;
+    double maxStart; // seconds
+    const char* video;
+    const char* audio;
+};
+
+class Recording : public ::testing::TestWithParam<RecordingCase> {
+protected:
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            GTEST_SKIP() << "needs the test desktop (scripts/with-desktop)";
+        ASSERT_TRUE(dir.isValid());
+        picture = std::make_unique<MovingPicture>(kArea);
+        pump(300);
+    }
+    QTemporaryDir dir;
+    std::unique_ptr<MovingPicture> picture;
+};
+
+TEST_P(Recording, FiveSecondsProbeCorrectly) {
+    const RecordingCase& c = GetParam();
+    const QString file = dir.filePath(QStringLiteral("rec.") + extension(c.format));
+    FilterGraph graph;
+    ASSERT_EQ(buildRecordingGraph(graph, c.format, file, kArea), QString());
+
+    const double cpu0 = cpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    ASSERT_EQ(graph.Run(), S_OK) << graph.lastError().toStdString();
+    const double runTook = wall.elapsed() / 1000.0;
+    if (c.pause) {
+        pump(1500);
+        ASSERT_EQ(graph.Pause(), S_OK);
+        pump(2000);
+        ASSERT_EQ(graph.Run(), S_OK);
+        pump(3500);
+    } else {
+        pump(5000);
+    }
+    const double stopAt = wall.elapsed() / 1000.0;
+    ASSERT_EQ(graph.Stop(), S_OK) << graph.lastError().toStdString();
+    const double stopTook = wall.elapsed() / 1000.0 - stopAt;
+    const double cpu = cpuSeconds() - cpu0;
+    EXPECT_EQ(graph.lastError(), QString());
+    // A second Stop changes nothing.
+    EXPECT_EQ(graph.Stop(), S_OK);
+
+    // Complete as soon as Stop returned.
+    const QJsonObject info = probe(file);
+    const QJsonObject format = info["format"].toObject();
+    ASSERT_FALSE(format.isEmpty()) << "ffprobe cannot read " << file.toStdString();
+    const double start = format["start_time"].toString().toDouble();
+    const double duration = format["duration"].toString().toDouble();
+    RecordProperty("duration", QString::number(duration).toStdString());
+    RecordProperty("start", QString::number(start).toStdString());
+    RecordProperty("cpu", QString::number(cpu).toStdString());
+    std::printf("%s%s: start %.3f s, duration %.3f s, CPU %.2f s over %.1f s "
+                "(Run took %.2f s, Stop %.2f s)\n",
+                formatName(c.format), c.pause ? " with pause" : "", start, duration, cpu,
+                wall.elapsed() / 1000.0, runTook, stopTook);
+    EXPECT_GE(start, 0.0);
+    EXPECT_LE(start, c.maxStart);
+    EXPECT_NEAR(duration, 5.0, 0.3);
+
+    QStringList codecs;
+    QList<double> starts;
+    for (const auto& s : info["streams"].toArray()) {
+        const QJsonObject stream = s.toObject();
+        codecs << stream["codec_name"].toString();
+        starts << stream["start_time"].toString().toDouble();
+        if (stream["codec_type"] == "video") {
+            EXPECT_EQ(stream["width"].toInt(), kArea.width());
+            EXPECT_EQ(stream["height"].toInt(), kArea.height());
+        }
+    }
+    EXPECT_TRUE(codecs.contains(c.video)) << codecs.join(",").toStdString();
+    EXPECT_TRUE(codecs.contains(c.audio)) << codecs.join(",").toStdString();
+    // Sound and picture in step: they start and end together.
+    ASSERT_EQ(starts.size(), 2);
+    EXPECT_NEAR(starts[0], starts[1], 0.1);
+    EXPECT_NEAR(streamEnd(file, "v:0"), streamEnd(file, "a:0"), 0.2);
+
+    // The picture never stands still for long, and no stretch is missing.
+    EXPECT_LT(longestFreeze(file), 0.4);
+    EXPECT_LE(largestVideoStep(file), 2.5 * kFrameStep);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Graphs, Recording,
+    ::testing::Values(RecordingCase{Format::Mpeg2, false, 0.6, "mpeg2video", "mp2"},
+                      RecordingCase{Format::Mpeg2, true, 0.6, "mpeg2video", "mp2"},
+                      RecordingCase{Format::Avi, false, 0.1, "rawvideo", "pcm_s16le"},
+                      RecordingCase{Format::Avi, true, 0.1, "rawvideo", "pcm_s16le"}),
+    [](const auto& p) {
+        return std::string(formatName(p.param.format)) + (p.param.pause ? "Paused" : "");
+    });
+
+TEST(GraphStop, WithoutRunAndTwiceIsHarmless) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "needs the test desktop";
+    QTemporaryDir dir;
+    FilterGraph graph;
+    ASSERT_EQ(buildRecordingGraph(graph, Format::Mpeg2, dir.filePath("never.mpg"), kArea),
+              QString());
+    EXPECT_EQ(graph.Stop(), S_OK);
+    EXPECT_EQ(graph.Stop(), S_OK);
+    EXPECT_EQ(graph.Pause(), S_OK);
+    EXPECT_EQ(graph.Stop(), S_OK);
+    EXPECT_EQ(graph.GetState(), GraphState::Stopped);
+}
+
+} // namespace
