@@ -152,6 +152,9 @@ gboolean encSetFormat(GstVideoEncoder* enc, GstVideoCodecState* state) {
     AVDictionary* opts = nullptr;
     if (self->intraVlc)
         av_dict_set(&opts, "intra_vlc", "1", 0);
+    // Closed groups of pictures rule out cuts at scene changes.
+    if (self->closedGop)
+        av_dict_set(&opts, "sc_threshold", "1000000000", 0);
     if (self->videoFormat > 0)
         av_dict_set_int(&opts, "video_format", self->videoFormat == 3 ? 1 : 2, 0);
     int r = avcodec_open2(c, codec, &opts);
