@@ -21,6 +21,11 @@ void StandIn::endWithPeer(const QString& peer) {
     peer_ = peer;
     peerSeen_ = platform::findWindow(peer);
     peerCheck_.start();
+    // A peer that never shows up is as good as gone.
+    QTimer::singleShot(30000, this, [this] {
+        if (!peerSeen_)
+            QCoreApplication::exit(0);
+    });
 }
 
 void StandIn::endAfter(int seconds) {

@@ -19,7 +19,8 @@ public:
     explicit StandIn(const QString& title);
 
     bool ok() const { return title_->ok(); }
-    // Ends the program (exit code 0) once `peer` has been seen and is gone.
+    // Ends the program (exit code 0) once `peer` has been seen and is gone,
+    // or when it has not shown up within 30 s.
     void endWithPeer(const QString& peer);
     // Ends the program after `seconds` whatever happens.
     void endAfter(int seconds);

@@ -31,7 +31,17 @@ QString programFilesFolder() {
     return QFileInfo(lib).isDir() ? lib : QString();
 }
 
+namespace {
+QString g_programFolder; // set once at start-up (or by a test) before other threads run
+} // namespace
+
+void setProgramFolder(const QString& folder) {
+    g_programFolder = folder;
+}
+
 QString programFolder() {
+    if (!g_programFolder.isEmpty())
+        return g_programFolder;
     QString folder = QCoreApplication::applicationDirPath();
     if (folder.isEmpty())
         folder = QDir::currentPath();

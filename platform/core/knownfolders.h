@@ -19,6 +19,9 @@ QString programFilesFolder();
 
 // The program folder: where the running executable lies, no trailing slash.
 QString programFolder();
+// Points the program folder elsewhere (tests run from their own folder but
+// start the shipped programs); an empty path restores the default.
+void setProgramFolder(const QString& folder);
 
 // Path of a program shipped in the program folder. Windows-style names lose
 // a leading ".\\" and a trailing ".exe": ".\\schedule.exe" -> <folder>/schedule.

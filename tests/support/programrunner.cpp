@@ -8,7 +8,9 @@
 
 namespace testsupport {
 
-QString builtProgramFolder() { return QStringLiteral(PELLORA_PROGRAM_FOLDER); }
+QString builtProgramFolder() {
+    return QStringLiteral(PELLORA_PROGRAM_FOLDER);
+}
 
 ProgramRunner::ProgramRunner(const QString& program, const QStringList& arguments,
                              const TempWorld& world)
@@ -31,7 +33,9 @@ ProgramRunner::~ProgramRunner() {
     }
 }
 
-bool ProgramRunner::running() const { return process_->state() == QProcess::Running; }
+bool ProgramRunner::running() const {
+    return process_->state() == QProcess::Running;
+}
 
 int ProgramRunner::waitForExit(int milliseconds) {
     if (!process_->waitForFinished(milliseconds))
@@ -53,6 +57,33 @@ bool waitUntil(const std::function<bool()>& condition, int milliseconds) {
         QThread::msleep(20);
     }
     return true;
+}
+
+} // namespace testsupport
+
+namespace testsupport {
+
+PlayingVideo::PlayingVideo(int left, int top, int width, int height, int framesPerSecond) {
+    process_.setProgram(QStringLiteral("ffplay"));
+    process_.setArguments(
+        {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-f"),
+         QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("testsrc2=size=%1x%2:rate=%3").arg(width).arg(height).arg(framesPerSecond),
+         QStringLiteral("-noborder"), QStringLiteral("-left"), QString::number(left),
+         QStringLiteral("-top"), QString::number(top), QStringLiteral("-an")});
+    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_.start();
+    process_.waitForStarted(5000);
+    // Give the window time to appear and the picture to start moving.
+    QThread::msleep(1500);
+}
+
+PlayingVideo::~PlayingVideo() {
+    process_.terminate();
+    if (!process_.waitForFinished(3000)) {
+        process_.kill();
+        process_.waitForFinished(3000);
+    }
 }
 
 } // namespace testsupport

@@ -36,3 +36,21 @@ private:
 bool waitUntil(const std::function<bool()>& condition, int milliseconds);
 
 } // namespace testsupport
+
+namespace testsupport {
+
+// A video playing on screen in a borderless window at `where` (ffplay of a
+// moving test picture), for the duration of a test.
+class PlayingVideo {
+public:
+    explicit PlayingVideo(int left, int top, int width, int height, int framesPerSecond = 30);
+    ~PlayingVideo();
+    PlayingVideo(const PlayingVideo&) = delete;
+    PlayingVideo& operator=(const PlayingVideo&) = delete;
+    bool running() const { return process_.state() == QProcess::Running; }
+
+private:
+    QProcess process_;
+};
+
+} // namespace testsupport

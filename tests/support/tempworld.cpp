@@ -11,8 +11,13 @@
 namespace testsupport {
 namespace {
 
-const char* const kVariables[] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "PELLORA_MSGBOX_LOG",
-                                  "PELLORA_MSGBOX_SCRIPT", "PELLORA_TRACE_LOG", "XDG_VIDEOS_DIR",
+const char* const kVariables[] = {"HOME",
+                                  "XDG_DATA_HOME",
+                                  "XDG_CONFIG_HOME",
+                                  "PELLORA_MSGBOX_LOG",
+                                  "PELLORA_MSGBOX_SCRIPT",
+                                  "PELLORA_TRACE_LOG",
+                                  "XDG_VIDEOS_DIR",
                                   "XDG_CACHE_HOME"};
 
 } // namespace
@@ -39,8 +44,8 @@ TempWorld::TempWorld() {
                                     programFolder() + QStringLiteral("/HKEY_LOCAL_MACHINE.reg"));
     // The shipped files of the program folder.
     const QString shipped = QStringLiteral(PELLORA_SOURCE_DIR "/recorder/resources/");
-    for (const char* name : {"Settings.ini", "SettingsIni.ini", "schedule.log", "settings_br.ini",
-                             "websites.txt"})
+    for (const char* name :
+         {"Settings.ini", "SettingsIni.ini", "schedule.log", "settings_br.ini", "websites.txt"})
         QFile::copy(shipped + QLatin1String(name), programFolder() + u'/' + QLatin1String(name));
 }
 
@@ -61,7 +66,9 @@ QString TempWorld::dataFolder() const {
     return home() + QStringLiteral("/.local/share/Pellora Video Capture 7");
 }
 
-QString TempWorld::videosFolder() const { return home() + QStringLiteral("/Videos"); }
+QString TempWorld::videosFolder() const {
+    return home() + QStringLiteral("/Videos");
+}
 
 void TempWorld::answer(const QStringList& answers) {
     qputenv("PELLORA_MSGBOX_SCRIPT", answers.join(u',').toUtf8());
@@ -73,7 +80,9 @@ QStringList TempWorld::shownMessages() const {
     return text.split(u'\n', Qt::SkipEmptyParts);
 }
 
-void TempWorld::clearShownMessages() { QFile::remove(root() + QStringLiteral("/messages.log")); }
+void TempWorld::clearShownMessages() {
+    QFile::remove(root() + QStringLiteral("/messages.log"));
+}
 
 QStringList TempWorld::environment() const {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -82,7 +91,8 @@ QStringList TempWorld::environment() const {
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home() + QStringLiteral("/.config"));
     env.insert(QStringLiteral("XDG_CACHE_HOME"), home() + QStringLiteral("/.cache"));
     env.insert(QStringLiteral("PELLORA_MSGBOX_LOG"), root() + QStringLiteral("/messages.log"));
-    env.insert(QStringLiteral("PELLORA_MSGBOX_SCRIPT"), qEnvironmentVariable("PELLORA_MSGBOX_SCRIPT"));
+    env.insert(QStringLiteral("PELLORA_MSGBOX_SCRIPT"),
+               qEnvironmentVariable("PELLORA_MSGBOX_SCRIPT"));
     env.insert(QStringLiteral("PELLORA_TRACE_LOG"), root() + QStringLiteral("/trace.log"));
     return env.toStringList();
 }

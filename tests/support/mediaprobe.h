@@ -1,0 +1,43 @@
+#pragma once
+// What ffprobe and ffmpeg say about a recorded file.
+
+#include <QString>
+#include <QVector>
+
+namespace testsupport {
+
+struct StreamInfo {
+    QString type;  // "video", "audio"
+    QString codec; // "mpeg2video", "mp2", "wmv2" ...
+    int width = 0;
+    int height = 0;
+    double frameRate = 0; // average frames/s
+    int sampleRate = 0;
+    int channels = 0;
+    double startTime = 0;
+    double duration = 0;
+    long long packets = 0; // frames for video
+    long long bitRate = 0;
+};
+
+struct ProbeResult {
+    bool ok = false;
+    QString formatName; // "mpeg", "asf", "avi" ...
+    double startTime = 0;
+    double duration = 0;
+    QVector<StreamInfo> streams;
+    QString error;
+
+    const StreamInfo* video() const;
+    // The n-th audio stream.
+    const StreamInfo* audio(int n = 0) const;
+    int audioCount() const;
+};
+
+ProbeResult probeFile(const QString& path);
+
+// Mean volume of the n-th audio stream in dB (ffmpeg volumedetect); -200
+// when it cannot be measured.
+double meanVolumeDb(const QString& path, int audioStream = 0);
+
+} // namespace testsupport
