@@ -64,13 +64,19 @@ private:
 FilterPtr makeMpeg2VideoEncoder(const FilterDescriptor& d) {
     FilterPtr f = Filter::create(d.friendlyName);
     GstElement* convert = f->addElement(makeElement("videoconvert"));
+    // DVD video formats fix the picture size and rate: scaled (with borders
+    // where the shapes differ) and brought to the standard's rate.
+    GstElement* scale = f->addElement(makeElement("videoscale"));
+    GstElement* rateConvert = f->addElement(makeElement("videorate"));
     GstElement* caps = f->addElement(makeElement("capsfilter"));
     GstElement* enc = f->addElement(makeElement(kMpeg2EncoderFactory));
-    if (!linkChain({convert, caps, enc}))
+    if (!linkChain({convert, scale, rateConvert, caps, enc}))
         return nullptr;
+    g_object_set(scale, "add-borders", TRUE, nullptr);
     CapsRef i420 = CapsRef::adopt(
         gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "I420", nullptr));
     g_object_set(caps, "caps", i420.get(), nullptr);
+    ElementRef capsRef = ElementRef::addRef(caps);
     f->addStaticPin(d.inputs.value(0), PinDirection::Input, convert, "sink");
     f->addStaticPin(d.outputs.value(0), PinDirection::Output, enc, "src");
 
@@ -94,9 +100,9 @@ FilterPtr makeMpeg2VideoEncoder(const FilterDescriptor& d) {
     params->define(kRateMode, i4(0), [e, rateMode](std::int32_t v) {
         *rateMode = v;
         if (v == 1) {
-            gint rate = 0;
-            g_object_get(e.get(), "bitrate", &rate, nullptr);
-            g_object_set(e.get(), "min-bitrate", rate, "max-bitrate", rate, nullptr);
+            gint current = 0;
+            g_object_get(e.get(), "bitrate", &current, nullptr);
+            g_object_set(e.get(), "min-bitrate", current, "max-bitrate", current, nullptr);
         }
         return S_OK;
     });
@@ -114,9 +120,19 @@ FilterPtr makeMpeg2VideoEncoder(const FilterDescriptor& d) {
     params->define(kIntraVlc, i4(0), setBool("intra-vlc"));
     params->define(kLevel, i4(0), setInt("level"));
     params->define(kProfile, i4(0), setInt("profile"));
-    params->define(kVideoFormat, i4(0), [e](std::int32_t v) {
+    params->define(kVideoFormat, i4(0), [e, capsRef](std::int32_t v) {
         // PAL DVDs keep 12 frames per GOP, NTSC ones and the rest 15.
         g_object_set(e.get(), "gop-size", v == 3 ? 12 : 15, nullptr);
+        CapsRef wanted = CapsRef::adopt(
+            v == 4 ? gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "I420", "width",
+                                         G_TYPE_INT, 720, "height", G_TYPE_INT, 480, "framerate",
+                                         GST_TYPE_FRACTION, 30000, 1001, nullptr)
+            : v == 3
+                ? gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "I420", "width",
+                                      G_TYPE_INT, 720, "height", G_TYPE_INT, 576, "framerate",
+                                      GST_TYPE_FRACTION, 25, 1, nullptr)
+                : gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "I420", nullptr));
+        g_object_set(capsRef.get(), "caps", wanted.get(), nullptr);
         return S_OK;
     });
     params->define(kTvStandard, i4(0), [e](std::int32_t v) {
@@ -132,11 +148,16 @@ FilterPtr makeLayer2AudioEncoder(const FilterDescriptor& d) {
     FilterPtr f = Filter::create(d.friendlyName);
     GstElement* convert = f->addElement(makeElement("audioconvert"));
     GstElement* resample = f->addElement(makeElement("audioresample"));
+    // 48 kHz stereo: what every MPEG program stream and DVD accepts.
+    GstElement* format = f->addElement(makeElement("capsfilter"));
     GstElement* enc = f->addElement(makeElement("avenc_mp2"));
     // The libav wrapper moves times by 1000 hours; this puts them back.
     GstElement* fix = f->addElement(makeElement("identity"));
-    if (!linkChain({convert, resample, enc, fix}))
+    if (!linkChain({convert, resample, format, enc, fix}))
         return nullptr;
+    CapsRef rate48k = CapsRef::adopt(gst_caps_new_simple("audio/x-raw", "rate", G_TYPE_INT, 48000,
+                                                         "channels", G_TYPE_INT, 2, nullptr));
+    g_object_set(format, "caps", rate48k.get(), nullptr);
     g_object_set(fix, "single-segment", TRUE, nullptr);
     f->addStaticPin(d.inputs.value(0), PinDirection::Input, convert, "sink");
     f->addStaticPin(d.outputs.value(0), PinDirection::Output, fix, "src");
