@@ -29,7 +29,8 @@ GstElement* Filter::addElement(ElementRef element) {
     if (!element)
         return nullptr;
     GstElement* e = element.get();
-    gst_bin_add(GST_BIN(bin_.get()), element.release()); // the bin takes the reference
+    // The bin takes a reference of its own (the handle holds no floating one).
+    gst_bin_add(GST_BIN(bin_.get()), e);
     return e;
 }
 
@@ -39,7 +40,7 @@ PinPtr Filter::addPin(const QString& name, PinDirection dir, Pin::TargetResolver
                                      std::move(release));
     // The bin holds its own reference to the ghost pad.
     gst_pad_set_active(pin->pad(), TRUE);
-    gst_element_add_pad(bin_.get(), GST_PAD(gst_object_ref(pin->pad())));
+    gst_element_add_pad(bin_.get(), pin->pad());
     pins_.push_back(pin);
     return pin;
 }

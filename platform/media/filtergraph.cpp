@@ -86,7 +86,7 @@ HRESULT FilterGraph::AddFilter(const FilterPtr& filter, const QString& name) {
     if (FAILED(joined))
         return joined;
     gst_object_set_name(GST_OBJECT(filter->bin()), unique.toUtf8().constData());
-    if (!gst_bin_add(GST_BIN(pipeline_.get()), GST_ELEMENT(gst_object_ref(filter->bin())))) {
+    if (!gst_bin_add(GST_BIN(pipeline_.get()), filter->bin())) {
         filter->JoinFilterGraph(nullptr, QString());
         return E_FAIL;
     }
