@@ -4,6 +4,7 @@
 
 #include "platform/media/filter.h"
 #include "platform/media/filterregistry.h"
+#include "platform/media/interfaces.h"
 #include "platform/media/pulsedevices.h"
 
 #include <initializer_list>
@@ -26,6 +27,12 @@ FilterPtr makeLayer2AudioEncoder(const FilterDescriptor& d);
 FilterPtr makeMpegMultiplexer(const FilterDescriptor& d);
 FilterPtr makeImageScaler(const FilterDescriptor& d);
 FilterPtr makeMpegSink(const FilterDescriptor& d);
+
+// The output-file interface over a filesink (mpegfilters.cpp).
+std::unique_ptr<FileSinkFilter> makeFileSinkInterface(GstElement* sink);
+
+// The Windows Media (ASF) writer (asfwriter.cpp).
+FilterPtr makeAsfWriter(const FilterDescriptor& d);
 
 // Plain filters (basicfilters.cpp).
 FilterPtr makeFileWriter(const FilterDescriptor& d);

@@ -2,6 +2,7 @@
 #include "platform/media/categories.h"
 #include "platform/media/filtermakers.h"
 #include "platform/media/mpeg2encoder.h"
+#include "platform/wmformat/configasfwriter.h"
 
 namespace platform::media {
 
@@ -105,6 +106,14 @@ std::vector<FilterDescriptor> builtInFilters() {
          {"avimux", "queue", "audioconvert", "audiorate"},
          makeAviMux},
         {"File writer", legacy, none, {"Input"}, {}, {"filesink"}, makeFileWriter},
+        {"WM ASF Writer",
+         none,
+         wmformat::CLSID_WMAsfWriter,
+         L{"Video Input 01", "Audio Input 01"},
+         {},
+         {"asfmux", "filesink", "avenc_wmv1", "avenc_wmv2", "avenc_wmav2", "videoconvert", "videoscale",
+          "videorate", "audioconvert", "audioresample", "identity"},
+         makeAsfWriter},
         {"WAV Dest", legacy, none, {"In"}, {}, {"audioconvert", "wavenc", "fakesink"}, makeWavDest},
         {"ACM Wrapper",
          legacy,

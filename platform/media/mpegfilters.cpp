@@ -347,6 +347,10 @@ FilterPtr fileWriter(const FilterDescriptor& d, bool withParameters) {
 
 } // namespace
 
+std::unique_ptr<FileSinkFilter> makeFileSinkInterface(GstElement* sink) {
+    return std::make_unique<FileSink>(sink);
+}
+
 FilterPtr makeMpegSink(const FilterDescriptor& d) {
     return fileWriter(d, true);
 }
