@@ -1,0 +1,114 @@
+// What a build does with the capture rectangle, and the builds that stop early.
+
+#include "recordingworld.h"
+
+#include "recorder/audio/audiostate.h"
+#include "recorder/core/settingsstore.h"
+#include "recorder/engine/enginehooks.h"
+#include "recorder/engine/maingraph.h"
+#include "recorder/engine/recordinggraph.h"
+#include "recorder/engine/wmprofilebuilder.h"
+#include "tests/support/mediaprobe.h"
+
+#include <QFileInfo>
+
+using recorder::settingsStore;
+using testsupport::probeFile;
+
+TEST_F(RecordingWorld, RecordedSizeIsRoundedPerFormat) {
+    struct Case {
+        int protocol;
+        int width, height;
+    } cases[] = {{8, 992, 560}, {1, 1000, 560}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.protocol);
+        settings().Protocol = c.protocol;
+        settings().xTop = 100;
+        settings().yTop = 100;
+        settings().xBottom = 1100;
+        settings().yBottom = 663;
+        const QString file = record(QStringLiteral("size%1").arg(c.protocol), 3);
+        ASSERT_FALSE(file.isEmpty()) << world.shownMessages().join(u'|').toStdString();
+        const auto p = probeFile(file);
+        ASSERT_TRUE(p.video());
+        EXPECT_EQ(p.video()->width, c.width);
+        EXPECT_EQ(p.video()->height, c.height);
+        recorder::ResetMainGraph();
+    }
+}
+
+TEST_F(RecordingWorld, RectangleAtTheScreenEdgeMovesOnePixel) {
+    settings().Protocol = 0;
+    settings().xTop = 0;
+    settings().yTop = 0;
+    settings().xBottom = 640;
+    settings().yBottom = 360;
+    ASSERT_FALSE(record(QStringLiteral("edge.mpg"), 3).isEmpty());
+    EXPECT_EQ(settings().xTop, 1);
+    EXPECT_EQ(settings().yTop, 1);
+    EXPECT_EQ(settings().xBottom, 641);
+    EXPECT_EQ(settings().yBottom, 361);
+}
+
+TEST_F(RecordingWorld, BuildsThatStopWithoutAWord) {
+    struct Case {
+        const char* what;
+        int protocol;
+        float frameRate;
+        int videoBitrate;
+    } cases[] = {
+        {"no plan for format 3", 3, 25, 3000},
+        {"format 6 without a codec", 6, 25, 3000},
+        {"profile frame rate 31", 1, 31, 3000},
+        {"profile bit rate 6001", 1, 25, 6001},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        settings().Protocol = c.protocol;
+        settings().FrameRate = c.frameRate;
+        settings().VideoBitrate = c.videoBitrate;
+        settings().VideoCodec.clear();
+        settingsStore().saveSettings();
+        recorder::mainGraph().OutputFileName = settings().RecordingFolder + QStringLiteral("/none");
+        EXPECT_EQ(recorder::BuildAndRunRecordingGraph(), 0);
+        EXPECT_TRUE(world.shownMessages().isEmpty())
+            << world.shownMessages().join(u'|').toStdString();
+        EXPECT_FALSE(QFileInfo::exists(recorder::WmProfileBuilder::profilePath()));
+        recorder::ResetMainGraph();
+    }
+}
+
+TEST_F(RecordingWorld, SoundFasterThan48kHzIsRefused) {
+    QStringList hints;
+    recorder::engineHooks().showDetails = [&](const QString& text) { hints << text; };
+    recorder::audioState().MixSampleRate = 96000;
+    const struct {
+        int protocol;
+        const char* message;
+    } cases[] = {
+        {0,
+         "MPEG-2/DVD require audio sample rates of 44100 or 48000 (currently your audio is set to "
+         "96000)\\n\\nClick OK to open the setup instructions"},
+        {1, "Windows Media requires audio sample rates of 44100 or 48000 (currently your audio is "
+            "set to "
+            "96000)\\n\\nClick OK to open the setup instructions"},
+    };
+    for (const auto& c : cases) {
+        world.clearShownMessages();
+        settings().Protocol = c.protocol;
+        settingsStore().saveSettings();
+        EXPECT_EQ(recorder::BuildAndRunRecordingGraph(), 0);
+        EXPECT_EQ(world.shownMessages(), QStringList{QLatin1String(c.message)});
+    }
+    EXPECT_EQ(hints.size(), 2);
+    // With a named source the rate is not checked.
+    world.clearShownMessages();
+    settings().Spekto = 0;
+    settings().AudioSource = QStringLiteral("Monitor of Speakers");
+    settings().AudioOutput = QStringLiteral("Capture");
+    settings().Protocol = 0;
+    EXPECT_FALSE(record(QStringLiteral("named.mpg"), 2).isEmpty())
+        << world.shownMessages().join(u'|').toStdString();
+    recorder::audioState() = recorder::AudioState{};
+    recorder::engineHooks() = recorder::EngineHooks{};
+}
