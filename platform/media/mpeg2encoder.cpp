@@ -185,8 +185,26 @@ GstFlowReturn encHandleFrame(GstVideoEncoder* enc, GstVideoCodecFrame* frame) {
         gst_video_codec_frame_unref(frame);
         return GST_FLOW_NOT_NEGOTIATED;
     }
-    GstVideoFrame vframe;
-    if (!gst_video_frame_map(&vframe, &self->input->info, frame->input_buffer, GST_MAP_READ)) {
+    // The codec reads the picture where it lies: the mapping (which holds the
+    // buffer) goes to the codec as a reference and is let go when it is done.
+    auto* held = new GstVideoFrame;
+    if (!gst_video_frame_map(held, &self->input->info, frame->input_buffer, GST_MAP_READ)) {
+        delete held;
+        gst_video_codec_frame_unref(frame);
+        return GST_FLOW_ERROR;
+    }
+    AVBufferRef* ref = av_buffer_create(
+        static_cast<uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(held, 0)),
+        static_cast<size_t>(GST_VIDEO_FRAME_SIZE(held)),
+        [](void* opaque, uint8_t*) {
+            auto* mapped = static_cast<GstVideoFrame*>(opaque);
+            gst_video_frame_unmap(mapped);
+            delete mapped;
+        },
+        held, AV_BUFFER_FLAG_READONLY);
+    if (!ref) {
+        gst_video_frame_unmap(held);
+        delete held;
         gst_video_codec_frame_unref(frame);
         return GST_FLOW_ERROR;
     }
@@ -194,15 +212,16 @@ GstFlowReturn encHandleFrame(GstVideoEncoder* enc, GstVideoCodecFrame* frame) {
     f->format = AV_PIX_FMT_YUV420P;
     f->width = self->ctx->width;
     f->height = self->ctx->height;
+    f->buf[0] = ref;
     for (int i = 0; i < 3; ++i) {
-        f->data[i] = static_cast<uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&vframe, i));
-        f->linesize[i] = GST_VIDEO_FRAME_PLANE_STRIDE(&vframe, i);
+        f->data[i] = static_cast<uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(held, i));
+        f->linesize[i] = GST_VIDEO_FRAME_PLANE_STRIDE(held, i);
     }
     f->pts = self->nextPts++;
     f->pict_type =
         GST_VIDEO_CODEC_FRAME_IS_FORCE_KEYFRAME(frame) ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
     int r = avcodec_send_frame(self->ctx, f);
-    gst_video_frame_unmap(&vframe);
+    av_frame_unref(f);
     gst_video_codec_frame_unref(frame);
     if (r < 0) {
         GST_ELEMENT_ERROR(self, LIBRARY, ENCODE, ("MPEG-2 encoding failed"), (nullptr));

@@ -1,5 +1,6 @@
 // The MPEG filters: MPEG-2 video encoder, Layer II audio encoder, program
 // stream multiplexer, image scaler and sink, each with its parameter set.
+#include "platform/media/elementproperties.h"
 #include "platform/media/filtermakers.h"
 #include "platform/media/interfaces.h"
 #include "platform/media/mpeg2encoder.h"
@@ -141,6 +142,7 @@ FilterPtr makeMpeg2VideoEncoder(const FilterDescriptor& d) {
     });
     params->define(kAspect, i4(0), setInt("aspect"));
     f->addInterface(std::move(params));
+    f->addInterface(std::make_unique<ElementPropertyPages>(enc));
     return f;
 }
 

@@ -1,4 +1,5 @@
 // Screen and audio capture sources.
+#include "platform/media/elementproperties.h"
 #include "platform/media/filtermakers.h"
 #include "platform/media/interfaces.h"
 #include "platform/media/pulsedevices.h"
@@ -29,19 +30,26 @@ struct ScreenSettings {
     std::uint64_t window = 0; // X window to follow; 0 for the region
 };
 
-// The elements of a screen source: ximagesrc → rate caps → videorate, with
-// a probe that drops a frame whose time is not after the one before (seen
-// right after a resume).
+// The elements of a screen source: ximagesrc → rate caps → videoconvert →
+// I420 → videorate, with a probe that drops a frame whose time is not after
+// the one before (seen right after a resume). The picture leaves in I420,
+// which every encoder takes, converted once; and in ordinary memory, so the
+// rate keeper can restamp a frame without copying the screen image.
 class ScreenElements {
 public:
     ScreenElements(const FilterPtr& f) {
         src_ = f->addElement(makeElement("ximagesrc"));
         caps_ = f->addElement(makeElement("capsfilter"));
+        GstElement* convert = f->addElement(makeElement("videoconvert"));
+        GstElement* format = f->addElement(makeElement("capsfilter"));
         rate_ = f->addElement(makeElement("videorate"));
-        if (!src_ || !caps_ || !rate_)
+        if (!src_ || !caps_ || !convert || !format || !rate_)
             return;
         g_object_set(src_, "use-damage", FALSE, nullptr);
-        ok_ = linkChain({src_, caps_, rate_});
+        CapsRef i420 = CapsRef::adopt(
+            gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "I420", nullptr));
+        g_object_set(format, "caps", i420.get(), nullptr);
+        ok_ = linkChain({src_, caps_, convert, format, rate_});
         PadRef pad = PadRef::adopt(gst_element_get_static_pad(caps_, "src"));
         gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_BUFFER, &ScreenElements::dropStale,
                           new GstClockTime(GST_CLOCK_TIME_NONE),
@@ -257,6 +265,7 @@ FilterPtr pulseFilter(const QString& friendlyName, const QString& device,
     g_object_set(src, "client-name", "Pellora Video Capture", "buffer-time",
                  static_cast<gint64>(100000), "latency-time", static_cast<gint64>(10000), nullptr);
     PinPtr out = f->addStaticPin(outputPin, PinDirection::Output, rate, "src");
+    f->addInterface(std::make_unique<ElementPropertyPages>(src));
     auto config = std::make_unique<PulseOutputConfig>(src, caps);
     config->SetFormat(StreamFormat{false, 0, 0, 0, 44100, 2, 16});
     out->addInterface(std::move(config));

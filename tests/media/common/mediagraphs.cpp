@@ -114,6 +114,13 @@ QString buildRecordingGraph(FilterGraph& graph, Format format, const QString& fi
         b.join(enc, "Output", mux, "Input0");
         b.join(mux, "Out", sink, "Input");
         b.join(aenc, "XForm Out", mux, "Input1");
+        // The preview branch, with its window hidden.
+        if (b.failure.isEmpty()) {
+            if (FAILED(graph.Render(GetPin(tee, PinDirection::Output, "Output2"))))
+                return "Cannot render the tee's second output";
+            graph.videoWindow().put_AutoShow(false);
+            graph.videoWindow().put_Visible(false);
+        }
     } else {
         FilterPtr mux = b.add(CLSID_LegacyAmFilterCategory, "AVI Mux");
         FilterPtr sink = b.add(CLSID_LegacyAmFilterCategory, "File writer");
