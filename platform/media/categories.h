@@ -20,4 +20,6 @@ inline constexpr Guid CLSID_BackgroundScreenSource =
 inline constexpr Guid CLSID_LoopbackAudioSource =
     Guid::parse("{AB06B942-DC91-457E-97EF-D0076E8669DA}");
 
+inline constexpr Guid CLSID_Mp4Writer = Guid::parse("{38B89F93-E2C1-4AEC-9579-FD4E0D5D2A77}");
+
 } // namespace platform::media

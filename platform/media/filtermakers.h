@@ -44,6 +44,9 @@ FilterPtr makeWavDest(const FilterDescriptor& d);
 FilterPtr makeSampleGrabber(const FilterDescriptor& d);
 FilterPtr makeVideoRenderer(const FilterDescriptor& d);
 
+// "MP4 Writer" (mp4writer.cpp).
+FilterPtr makeMp4Writer(const FilterDescriptor& d);
+
 // Installed video codecs (videocodecs.cpp).
 struct VideoCodecEntry {
     QString friendlyName;

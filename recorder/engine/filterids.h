@@ -53,7 +53,7 @@ using platform::media::CLSID_LoopbackAudioSource; // "VarAru5 Filter"
 inline constexpr Guid IID_LoopbackAudioSetup =
     Guid::parse("{BB05E750-1D12-4FB1-8785-7F37DC0E3800}");
 inline constexpr Guid IID_MpegParameters = Guid::parse("{486F726E-4D43-49B9-8A0C-C22A2B0524E8}");
-inline constexpr Guid CLSID_Mp4Writer = Guid::parse("{38B89F93-E2C1-4AEC-9579-FD4E0D5D2A77}");
+using platform::media::CLSID_Mp4Writer; // "MP4 Writer"
 inline constexpr Guid IID_Mp4WriterPrivate = Guid::parse("{7C6ECC69-B82A-4613-8B75-B955D55C21C5}");
 
 } // namespace recorder

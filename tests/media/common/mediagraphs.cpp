@@ -1,5 +1,6 @@
 #include "mediagraphs.h"
 
+#include "platform/media/filterregistry.h"
 #include "platform/media/interfaces.h"
 #include "recorder/engine/filterids.h"
 #include "recorder/engine/graphtoolkit.h"
@@ -47,10 +48,10 @@ void pump(int ms) {
 }
 
 const char* formatName(Format f) {
-    return f == Format::Mpeg2 ? "Mpeg2" : "Avi";
+    return f == Format::Mpeg2 ? "Mpeg2" : f == Format::Avi ? "Avi" : "Mp4";
 }
 QString extension(Format f) {
-    return f == Format::Mpeg2 ? "mpg" : "avi";
+    return f == Format::Mpeg2 ? "mpg" : f == Format::Avi ? "avi" : "mp4";
 }
 
 namespace {
@@ -121,6 +122,18 @@ QString buildRecordingGraph(FilterGraph& graph, Format format, const QString& fi
             graph.videoWindow().put_AutoShow(false);
             graph.videoWindow().put_Visible(false);
         }
+    } else if (format == Format::Mp4) {
+        FilterPtr writer = FilterRegistry::instance().createByClass(CLSID_Mp4Writer);
+        if (!writer || FAILED(graph.AddFilter(writer, "MP4 Writer")))
+            return "Cannot install MP4 Writer";
+        FilterPtr wrapper = b.add(CLSID_LegacyAmFilterCategory, "ACM Wrapper");
+        if (!b.failure.isEmpty())
+            return b.failure;
+        if (FAILED(writer->query<FileSinkFilter>()->SetFileName(file)))
+            return "Cannot create file";
+        b.join(audio, "Capture", wrapper, "Input");
+        b.join(wrapper, "Output", writer, "Audio");
+        b.join(screen, "Capture", writer, "Video");
     } else {
         FilterPtr mux = b.add(CLSID_LegacyAmFilterCategory, "AVI Mux");
         FilterPtr sink = b.add(CLSID_LegacyAmFilterCategory, "File writer");

@@ -27,7 +27,7 @@ private:
 // Keeps the Qt event loop running for `ms`.
 void pump(int ms);
 
-enum class Format { Mpeg2, Avi };
+enum class Format { Mpeg2, Avi, Mp4 };
 const char* formatName(Format f);
 QString extension(Format f);
 

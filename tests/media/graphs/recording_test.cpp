@@ -123,7 +123,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RecordingCase{Format::Mpeg2, false, 0.6, "mpeg2video", "mp2"},
                       RecordingCase{Format::Mpeg2, true, 0.6, "mpeg2video", "mp2"},
                       RecordingCase{Format::Avi, false, 0.1, "rawvideo", "pcm_s16le"},
-                      RecordingCase{Format::Avi, true, 0.1, "rawvideo", "pcm_s16le"}),
+                      RecordingCase{Format::Avi, true, 0.1, "rawvideo", "pcm_s16le"},
+                      RecordingCase{Format::Mp4, false, 0.1, "h264", "aac"},
+                      RecordingCase{Format::Mp4, true, 0.1, "h264", "aac"}),
     [](const auto& p) {
         return std::string(formatName(p.param.format)) + (p.param.pause ? "Paused" : "");
     });

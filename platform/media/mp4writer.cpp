@@ -1,0 +1,74 @@
+// "MP4 Writer": H.264 and AAC into an MP4 file written in one-second
+// fragments, so that a crash leaves a playable file.
+#include "platform/media/filtermakers.h"
+#include "platform/media/interfaces.h"
+
+namespace platform::media {
+
+namespace {
+
+class Mp4File : public FileSinkFilter {
+public:
+    explicit Mp4File(GstElement* sink) : sink_(ElementRef::addRef(sink)) {}
+    HRESULT SetFileName(const QString& name) override {
+        if (name.isEmpty())
+            return E_INVALIDARG;
+        file_ = name;
+        g_object_set(sink_.get(), "location", name.toUtf8().constData(), nullptr);
+        return S_OK;
+    }
+    HRESULT GetCurFile(QString& name) const override {
+        name = file_;
+        return file_.isEmpty() ? E_FAIL : S_OK;
+    }
+
+private:
+    ElementRef sink_;
+    QString file_;
+};
+
+// A pin whose chain is joined to a request pad of the muxer when first used.
+void addMuxedInput(const FilterPtr& f, const QString& name, GstElement* first, GstElement* last,
+                   GstElement* mux, const char* tmpl) {
+    ElementRef head = ElementRef::addRef(first), tail = ElementRef::addRef(last),
+               m = ElementRef::addRef(mux);
+    std::string t = tmpl;
+    f->addPin(name, PinDirection::Input, [head, tail, m, t]() {
+        PadRef muxPad = PadRef::adopt(gst_element_request_pad_simple(m.get(), t.c_str()));
+        PadRef out = PadRef::adopt(gst_element_get_static_pad(tail.get(), "src"));
+        if (!muxPad || gst_pad_link(out.get(), muxPad.get()) != GST_PAD_LINK_OK)
+            return PadRef();
+        return PadRef::adopt(gst_element_get_static_pad(head.get(), "sink"));
+    });
+}
+
+} // namespace
+
+FilterPtr makeMp4Writer(const FilterDescriptor& d) {
+    FilterPtr f = Filter::create(d.friendlyName);
+    GstElement* vqueue = f->addElement(makeElement("queue"));
+    GstElement* vconvert = f->addElement(makeElement("videoconvert"));
+    GstElement* x264 = f->addElement(makeElement("x264enc"));
+    GstElement* parse = f->addElement(makeElement("h264parse"));
+    GstElement* aqueue = f->addElement(makeElement("queue"));
+    GstElement* aconvert = f->addElement(makeElement("audioconvert"));
+    GstElement* resample = f->addElement(makeElement("audioresample"));
+    GstElement* aac = f->addElement(makeElement("voaacenc"));
+    GstElement* mux = f->addElement(makeElement("mp4mux"));
+    GstElement* sink = f->addElement(makeElement("filesink"));
+    if (!linkChain({vqueue, vconvert, x264, parse}) ||
+        !linkChain({aqueue, aconvert, resample, aac}) || !linkChain({mux, sink}))
+        return nullptr;
+    // Real-time encoding without frame reordering; a key frame every 2 s.
+    gst_util_set_object_arg(G_OBJECT(x264), "speed-preset", "veryfast");
+    gst_util_set_object_arg(G_OBJECT(x264), "tune", "zerolatency");
+    g_object_set(x264, "key-int-max", 60u, nullptr);
+    g_object_set(mux, "fragment-duration", 1000u, nullptr);
+    g_object_set(sink, "async", FALSE, nullptr);
+    addMuxedInput(f, d.inputs.value(0), vqueue, parse, mux, "video_%u");
+    addMuxedInput(f, d.inputs.value(1), aqueue, aac, mux, "audio_%u");
+    f->addInterface(std::make_unique<Mp4File>(sink));
+    return f;
+}
+
+} // namespace platform::media
