@@ -148,6 +148,9 @@ FilterPtr makeMpeg2VideoEncoder(const FilterDescriptor& d) {
 
 FilterPtr makeLayer2AudioEncoder(const FilterDescriptor& d) {
     FilterPtr f = Filter::create(d.friendlyName);
+    // A thread of its own: a capture source blocked by the multiplexer would
+    // leave its last fraction of a second unread when the graph stops.
+    GstElement* queue = f->addElement(makeElement("queue"));
     GstElement* convert = f->addElement(makeElement("audioconvert"));
     GstElement* resample = f->addElement(makeElement("audioresample"));
     // 48 kHz stereo: what every MPEG program stream and DVD accepts.
@@ -155,13 +158,13 @@ FilterPtr makeLayer2AudioEncoder(const FilterDescriptor& d) {
     GstElement* enc = f->addElement(makeElement("avenc_mp2"));
     // The libav wrapper moves times by 1000 hours; this puts them back.
     GstElement* fix = f->addElement(makeElement("identity"));
-    if (!linkChain({convert, resample, format, enc, fix}))
+    if (!linkChain({queue, convert, resample, format, enc, fix}))
         return nullptr;
     CapsRef rate48k = CapsRef::adopt(gst_caps_new_simple("audio/x-raw", "rate", G_TYPE_INT, 48000,
                                                          "channels", G_TYPE_INT, 2, nullptr));
     g_object_set(format, "caps", rate48k.get(), nullptr);
     g_object_set(fix, "single-segment", TRUE, nullptr);
-    f->addStaticPin(d.inputs.value(0), PinDirection::Input, convert, "sink");
+    f->addStaticPin(d.inputs.value(0), PinDirection::Input, queue, "sink");
     f->addStaticPin(d.outputs.value(0), PinDirection::Output, fix, "src");
 
     gint64 bitrate = 0;

@@ -105,13 +105,12 @@ TEST_P(Recording, FiveSecondsProbeCorrectly) {
     }
     EXPECT_TRUE(codecs.contains(c.video)) << codecs.join(",").toStdString();
     EXPECT_TRUE(codecs.contains(c.audio)) << codecs.join(",").toStdString();
-    // Sound and picture in step: they start together, and end together up to
-    // the sound still in the sound server's buffer when the graph stops.
+    // Sound and picture in step: they start and end together.
     ASSERT_EQ(starts.size(), 2);
     EXPECT_NEAR(starts[0], starts[1], 0.1);
     const double videoEnd = streamEnd(file, "v:0"), audioEnd = streamEnd(file, "a:0");
     std::printf("  video ends %.3f s, audio ends %.3f s\n", videoEnd, audioEnd);
-    EXPECT_NEAR(videoEnd, audioEnd, 0.3);
+    EXPECT_NEAR(videoEnd, audioEnd, 0.15);
 
     // The picture never stands still for long, and no stretch is missing.
     EXPECT_LT(longestFreeze(file), 0.4);
