@@ -47,6 +47,9 @@ FilterPtr makeVideoRenderer(const FilterDescriptor& d);
 // "MP4 Writer" (mp4writer.cpp).
 FilterPtr makeMp4Writer(const FilterDescriptor& d);
 
+// "ZovOve", the still-picture source (stillpicture.cpp).
+FilterPtr makeStillSource(const FilterDescriptor& d);
+
 // Installed video codecs (videocodecs.cpp).
 struct VideoCodecEntry {
     QString friendlyName;

@@ -4,11 +4,16 @@
 // writer), straight and with a pause in the middle.
 #include "mediagraphs.h"
 
+#include "platform/media/categories.h"
 #include "platform/media/filtergraph.h"
+#include "platform/media/stillpicture.h"
+#include "recorder/engine/graphtoolkit.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QJsonArray>
 #include <QTemporaryDir>
 
@@ -128,6 +133,27 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) {
         return std::string(formatName(p.param.format)) + (p.param.pause ? "Paused" : "");
     });
+
+TEST(StillPicture, OneSecondOfTheGraphWritesOnePicture) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "needs the test desktop";
+    QTemporaryDir dir;
+    const QRect area(10, 20, 200, 100);
+    setStillPictureProvider([&] { return StillPictureJob{area, dir.path()}; });
+    FilterGraph graph;
+    FilterPtr still = recorder::AddFilterByName(&graph, CLSID_LegacyAmFilterCategory, "ZovOve");
+    ASSERT_NE(still, nullptr);
+    ASSERT_EQ(graph.Render(recorder::GetPin(still, PinDirection::Output, "Output")), S_OK);
+    graph.videoWindow().put_AutoShow(false);
+    ASSERT_EQ(graph.Run(), S_OK);
+    pump(1000);
+    EXPECT_EQ(graph.Stop(), S_OK);
+    setStillPictureProvider(nullptr);
+    const QStringList pictures = QDir(dir.path()).entryList({"*.bmp"}, QDir::Files);
+    ASSERT_EQ(pictures.size(), 1);
+    const QImage picture(dir.filePath(pictures[0]));
+    EXPECT_EQ(picture.size(), area.size());
+}
 
 TEST(GraphStop, WithoutRunAndTwiceIsHarmless) {
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
