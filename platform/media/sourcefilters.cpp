@@ -30,7 +30,7 @@ struct ScreenSettings {
     std::uint64_t window = 0; // X window to follow; 0 for the region
 };
 
-// The elements of a screen source: ximagesrc → rate caps → videoconvert →
+// The elements of a screen source: ximagesrc → rate caps → queue → videoconvert →
 // I420 → videorate, with a probe that drops a frame whose time is not after
 // the one before (seen right after a resume). The picture leaves in I420,
 // which every encoder takes, converted once; and in ordinary memory, so the
@@ -40,16 +40,21 @@ public:
     ScreenElements(const FilterPtr& f) {
         src_ = f->addElement(makeElement("ximagesrc"));
         caps_ = f->addElement(makeElement("capsfilter"));
+        // Conversion runs on a thread of its own, so a slow frame never makes
+        // the next capture late.
+        GstElement* queue = f->addElement(makeElement("queue"));
         GstElement* convert = f->addElement(makeElement("videoconvert"));
         GstElement* format = f->addElement(makeElement("capsfilter"));
         rate_ = f->addElement(makeElement("videorate"));
-        if (!src_ || !caps_ || !convert || !format || !rate_)
+        if (!src_ || !caps_ || !queue || !convert || !format || !rate_)
             return;
         g_object_set(src_, "use-damage", FALSE, nullptr);
+        g_object_set(queue, "max-size-buffers", 4u, "max-size-bytes", 0u, "max-size-time",
+                     guint64(0), nullptr);
         CapsRef i420 = CapsRef::adopt(
             gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "I420", nullptr));
         g_object_set(format, "caps", i420.get(), nullptr);
-        ok_ = linkChain({src_, caps_, convert, format, rate_});
+        ok_ = linkChain({src_, caps_, queue, convert, format, rate_});
         PadRef pad = PadRef::adopt(gst_element_get_static_pad(caps_, "src"));
         gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_BUFFER, &ScreenElements::dropStale,
                           new GstClockTime(GST_CLOCK_TIME_NONE),

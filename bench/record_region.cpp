@@ -1,0 +1,157 @@
+// Records a screen region through the recorder's engine, as the recorder
+// does, and reports what it cost.
+//
+//   record_region PROTOCOL LEFT TOP WIDTH HEIGHT FPS KBPS SECONDS FILE [--with-audio]
+//
+// Prints one line: "recorded=<s> captured=<n> written=<n> repeated=<n>
+// dropped=<n> cpu=<s>": wall and CPU seconds of the recording (from the build
+// to the stop), and what the screen source's rate keeper counted while it
+// ran (frames captured, written, repeated to fill a late capture, dropped).
+// Settings live in a throw-away data folder.
+
+#include "platform/core/knownfolders.h"
+#include "platform/core/messagebox.h"
+#include "platform/desktop/pumpwait.h"
+#include "platform/desktop/screens.h"
+#include "platform/media/filterregistry.h"
+#include "recorder/core/settingsstore.h"
+#include "recorder/core/startupfacts.h"
+#include "recorder/engine/maingraph.h"
+#include "recorder/engine/recordinggraph.h"
+#include "recorder/region/regionstate.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTemporaryDir>
+
+#include <gst/gst.h>
+
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace {
+
+// Frames the screen source's rate keeper saw: captured in, written out,
+// repeated to fill gaps, dropped. The first one in the pipeline is the source's.
+struct RateStats {
+    guint64 in = 0, out = 0, duplicated = 0, dropped = 0;
+};
+
+RateStats sourceRateStats(GstElement* pipeline) {
+    RateStats stats;
+    GstIterator* it = gst_bin_iterate_recurse(GST_BIN(pipeline));
+    GValue item = G_VALUE_INIT;
+    bool found = false;
+    while (!found && gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
+        auto* element = GST_ELEMENT(g_value_get_object(&item));
+        GstElementFactory* factory = gst_element_get_factory(element);
+        GstObject* parent = gst_object_get_parent(GST_OBJECT(element));
+        // The screen source's own rate keeper sits next to the screen grabber.
+        bool beside = false;
+        if (parent) {
+            GstIterator* siblings = gst_bin_iterate_elements(GST_BIN(parent));
+            GValue s = G_VALUE_INIT;
+            while (gst_iterator_next(siblings, &s) == GST_ITERATOR_OK) {
+                GstElementFactory* f = gst_element_get_factory(GST_ELEMENT(g_value_get_object(&s)));
+                beside = beside || (f && g_str_equal(GST_OBJECT_NAME(f), "ximagesrc"));
+                g_value_reset(&s);
+            }
+            g_value_unset(&s);
+            gst_iterator_free(siblings);
+            gst_object_unref(parent);
+        }
+        if (factory && g_str_equal(GST_OBJECT_NAME(factory), "videorate") && beside) {
+            g_object_get(element, "in", &stats.in, "out", &stats.out, "duplicate",
+                         &stats.duplicated, "drop", &stats.dropped, nullptr);
+            found = true;
+        }
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(it);
+    return stats;
+}
+
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 10) {
+        std::fprintf(stderr,
+                     "usage: record_region PROTOCOL LEFT TOP WIDTH HEIGHT FPS KBPS SECONDS FILE "
+                     "[--with-audio]\n");
+        return 2;
+    }
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
+    qputenv("PELLORA_MSGBOX_LOG", (home.path() + QStringLiteral("/messages")).toUtf8());
+
+    using namespace recorder;
+    // The settings templates of the program folder next to this build.
+    const QString programs =
+        QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin"));
+    platform::setProgramFolder(programs);
+    facts().ProgramFolder = programs;
+    facts().monitorCount = platform::monitorCount;
+    regionState().DesktopBounds = QGuiApplication::primaryScreen()->geometry();
+    SettingsStore& store = settingsStore();
+    if (!store.locateSettings())
+        return 1;
+    Settings& s = store.record;
+    s.Protocol = args[1].toInt();
+    s.xTop = args[2].toInt();
+    s.yTop = args[3].toInt();
+    s.xBottom = s.xTop + args[4].toInt();
+    s.yBottom = s.yTop + args[5].toInt();
+    s.FrameRate = args[6].toFloat();
+    s.VideoBitrate = args[7].toInt();
+    const double seconds = args[8].toDouble();
+    const bool withAudio = args.contains(QStringLiteral("--with-audio"));
+    s.Screen = 1;
+    s.VideoOnly = withAudio ? 0 : 1;
+    s.Spekto = 1;
+    s.AudioSource = QStringLiteral("VarAru5");
+    s.AudioOutput = QStringLiteral("Out");
+    s.VideoPreview = 0;
+    s.Hide = 0;
+    store.saveSettings();
+    mainGraph().OutputFileName = QFileInfo(args[9]).absoluteFilePath();
+
+    // The recorder loads its filters at start-up, not per recording.
+    platform::media::FilterRegistry::instance();
+    const double cpuBefore = cpuSeconds();
+    QElapsedTimer clock;
+    clock.start();
+    if (BuildAndRunRecordingGraph() != 1) {
+        std::fprintf(stderr, "the recording did not start\n");
+        return 1;
+    }
+    // The stop waits one second of its own.
+    platform::pumpWait(int(std::max<qint64>(0, qint64(seconds * 1000) - 1000 - clock.elapsed())));
+    // Counted while running: stopping resets the counters.
+    const RateStats rate = sourceRateStats(mainGraph().m_pGB->pipeline());
+    StopRecordingGraph();
+    const double recorded = clock.elapsed() / 1000.0;
+    const double cpu = cpuSeconds() - cpuBefore;
+    std::printf("recorded=%.2f captured=%llu written=%llu repeated=%llu dropped=%llu cpu=%.3f\n",
+                recorded, static_cast<unsigned long long>(rate.in),
+                static_cast<unsigned long long>(rate.out),
+                static_cast<unsigned long long>(rate.duplicated),
+                static_cast<unsigned long long>(rate.dropped), cpu);
+    ResetMainGraph();
+    return 0;
+}
