@@ -42,9 +42,14 @@ TEST(MissingPlugin, FiltersItBacksAreNotFound) {
     recorder::setDebugTraceSink([&](const QString& line) { traces << line; });
     FilterRegistry& registry = FilterRegistry::instance();
     ASSERT_TRUE(registry.ready());
-    ASSERT_EQ(registry.refused().size(), 1) << registry.refused().join("\n").toStdString();
-    EXPECT_TRUE(registry.refused()[0].contains("\"MainConcept Layer II Audio Encoder\""));
-    EXPECT_TRUE(registry.refused()[0].contains("avenc_mp2"));
+    // One line per filter left out, naming the missing elements; all of them
+    // here come from the libav plugin.
+    const QStringList refused = registry.refused();
+    ASSERT_FALSE(refused.isEmpty());
+    for (const auto& line : refused)
+        EXPECT_TRUE(line.contains("missing GStreamer element avenc_")) << line.toStdString();
+    EXPECT_EQ(refused.filter("\"MainConcept Layer II Audio Encoder\"").size(), 1);
+    EXPECT_EQ(refused.filter("avenc_mp2").size(), 1);
 
     FilterGraph graph;
     const Lookup lookups[] = {
