@@ -172,20 +172,34 @@ QJsonObject probe(const QString& file) {
     return QJsonDocument::fromJson(out).object();
 }
 
-double longestFreeze(const QString& file) {
+Freezes freezes(const QString& file) {
     const QString log =
         QString::fromUtf8(run("ffmpeg",
                               {"-hide_banner", "-nostats", "-i", file, "-vf",
                                "freezedetect=n=0.001:d=0.4", "-map", "0:v:0", "-f", "null", "-"},
                               true));
-    double longest = 0;
-    static const QRegularExpression re("freeze_duration: ([0-9.]+)");
-    for (auto it = re.globalMatch(log); it.hasNext();)
-        longest = std::max(longest, it.next().captured(1).toDouble());
+    Freezes result;
+    static const QRegularExpression re("freeze_(start|duration): ([0-9.]+)");
+    double start = -1;
+    bool open = false;
+    for (auto it = re.globalMatch(log); it.hasNext();) {
+        const auto m = it.next();
+        const double v = m.captured(2).toDouble();
+        if (m.captured(1) == QLatin1String("start")) {
+            start = v;
+            open = true;
+        } else {
+            open = false;
+            if (start < 0.01)
+                result.atStart = v;
+            else
+                result.longestLater = std::max(result.longestLater, v);
+        }
+    }
     // A freeze still running at the end has a start but no duration.
-    if (log.contains("freeze_start") && longest == 0)
-        longest = 99;
-    return longest;
+    if (open)
+        result.longestLater = 99;
+    return result;
 }
 
 double largestVideoStep(const QString& file) {

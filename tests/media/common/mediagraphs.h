@@ -38,9 +38,14 @@ QString buildRecordingGraph(platform::media::FilterGraph& graph, Format format, 
 
 // ffprobe -show_format -show_streams as JSON; empty on failure.
 QJsonObject probe(const QString& file);
-// Seconds of the longest stretch without a picture change (ffmpeg freezedetect
-// with a 0.4 s minimum); 0 when none.
-double longestFreeze(const QString& file);
+// Stretches without a picture change of 0.4 s or more (ffmpeg freezedetect),
+// in seconds: the one at the very start (the graph starting up), and the
+// longest one after it.
+struct Freezes {
+    double atStart = 0;
+    double longestLater = 0;
+};
+Freezes freezes(const QString& file);
 // Time at which the last packet of a stream ("v:0", "a:0") ends, seconds.
 double streamEnd(const QString& file, const QString& stream);
 // Largest step between video packet times, seconds.

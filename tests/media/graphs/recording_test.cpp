@@ -45,6 +45,8 @@ protected:
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
             GTEST_SKIP() << "needs the test desktop (scripts/with-desktop)";
         ASSERT_TRUE(dir.isValid());
+        // PELLORA_KEEP_MEDIA=1 keeps the recordings for a look afterwards.
+        dir.setAutoRemove(qEnvironmentVariableIsEmpty("PELLORA_KEEP_MEDIA"));
         picture = std::make_unique<MovingPicture>(kArea);
         pump(300);
     }
@@ -86,6 +88,8 @@ TEST_P(Recording, FiveSecondsProbeCorrectly) {
     ASSERT_FALSE(format.isEmpty()) << "ffprobe cannot read " << file.toStdString();
     const double start = format["start_time"].toString().toDouble();
     const double duration = format["duration"].toString().toDouble();
+    if (!dir.autoRemove())
+        std::printf("  kept %s\n", qPrintable(file));
     RecordProperty("duration", QString::number(duration).toStdString());
     RecordProperty("start", QString::number(start).toStdString());
     RecordProperty("cpu", QString::number(cpu).toStdString());
@@ -118,7 +122,9 @@ TEST_P(Recording, FiveSecondsProbeCorrectly) {
     EXPECT_NEAR(videoEnd, audioEnd, 0.15);
 
     // The picture never stands still for long, and no stretch is missing.
-    EXPECT_LT(longestFreeze(file), 0.4);
+    const Freezes still = freezes(file);
+    EXPECT_LT(still.atStart, 1.0);
+    EXPECT_LT(still.longestLater, 0.4);
     EXPECT_LE(largestVideoStep(file), 2.5 * kFrameStep);
 }
 
