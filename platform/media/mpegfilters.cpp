@@ -28,6 +28,14 @@ constexpr Guid kTvStandard = Guid::parse("{E54F50CD-E336-4872-8710-34199CF72FFA}
 constexpr Guid kAspect = Guid::parse("{57B6D4ED-52D6-4099-9528-C10995465C00}");
 constexpr Guid kAudioRateIndex = Guid::parse("{43662001-6552-4F28-81C7-4227048B0A41}");
 
+// The frame rates MPEG-2 video can carry; the encoder's rate keeper turns
+// any other rate into the nearest of them.
+GstCaps* mpeg2VideoCaps() {
+    return gst_caps_from_string(
+        "video/x-raw, format=(string)I420, framerate=(fraction){ 24000/1001, 24/1, "
+        "25/1, 30000/1001, 30/1, 50/1, 60000/1001, 60/1 }");
+}
+
 Variant i4(std::int32_t v) {
     return {VarType::I4, v};
 }
@@ -74,8 +82,7 @@ FilterPtr makeMpeg2VideoEncoder(const FilterDescriptor& d) {
     if (!linkChain({convert, scale, rateConvert, caps, enc}))
         return nullptr;
     g_object_set(scale, "add-borders", TRUE, nullptr);
-    CapsRef i420 = CapsRef::adopt(
-        gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "I420", nullptr));
+    CapsRef i420 = CapsRef::adopt(mpeg2VideoCaps());
     g_object_set(caps, "caps", i420.get(), nullptr);
     ElementRef capsRef = ElementRef::addRef(caps);
     f->addStaticPin(d.inputs.value(0), PinDirection::Input, convert, "sink");
@@ -125,14 +132,13 @@ FilterPtr makeMpeg2VideoEncoder(const FilterDescriptor& d) {
         // PAL DVDs keep 12 frames per GOP, NTSC ones and the rest 15.
         g_object_set(e.get(), "gop-size", v == 3 ? 12 : 15, nullptr);
         CapsRef wanted = CapsRef::adopt(
-            v == 4 ? gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "I420", "width",
-                                         G_TYPE_INT, 720, "height", G_TYPE_INT, 480, "framerate",
-                                         GST_TYPE_FRACTION, 30000, 1001, nullptr)
-            : v == 3
-                ? gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "I420", "width",
-                                      G_TYPE_INT, 720, "height", G_TYPE_INT, 576, "framerate",
-                                      GST_TYPE_FRACTION, 25, 1, nullptr)
-                : gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "I420", nullptr));
+            v == 4   ? gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "I420", "width",
+                                           G_TYPE_INT, 720, "height", G_TYPE_INT, 480, "framerate",
+                                           GST_TYPE_FRACTION, 30000, 1001, nullptr)
+            : v == 3 ? gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "I420", "width",
+                                           G_TYPE_INT, 720, "height", G_TYPE_INT, 576, "framerate",
+                                           GST_TYPE_FRACTION, 25, 1, nullptr)
+                     : mpeg2VideoCaps());
         g_object_set(capsRef.get(), "caps", wanted.get(), nullptr);
         return S_OK;
     });

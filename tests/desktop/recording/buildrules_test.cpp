@@ -112,3 +112,27 @@ TEST_F(RecordingWorld, SoundFasterThan48kHzIsRefused) {
     recorder::audioState() = recorder::AudioState{};
     recorder::engineHooks() = recorder::EngineHooks{};
 }
+
+TEST_F(RecordingWorld, OddFrameRatesPerScreenSource) {
+    // The device source is given 29.97 as 30 (and keeps it); the background
+    // source takes the rate cut to a whole number, 29, which MPEG-2 carries as
+    // its nearest rate, 29.97.
+    struct Case {
+        int screen;
+        double fileRate;
+        float settingAfter;
+    } cases[] = {{1, 30, 30.0f}, {0, 30000.0 / 1001, 29.97f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        settings().Protocol = 0;
+        settings().Screen = c.screen;
+        settings().FrameRate = 29.97f;
+        const QString file = record(QStringLiteral("rate%1.mpg").arg(c.screen), 3);
+        ASSERT_FALSE(file.isEmpty()) << world.shownMessages().join(u'|').toStdString();
+        const auto p = probeFile(file);
+        ASSERT_TRUE(p.video());
+        EXPECT_NEAR(p.video()->frameRate, c.fileRate, 0.01);
+        EXPECT_FLOAT_EQ(settings().FrameRate, c.settingAfter);
+        recorder::ResetMainGraph();
+    }
+}

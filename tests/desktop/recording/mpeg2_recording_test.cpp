@@ -97,6 +97,7 @@ TEST_F(RecordingWorld, DvdProgramStreams) {
         EXPECT_EQ(p.video()->height, c.height);
         EXPECT_NEAR(p.video()->frameRate, c.rate, 0.01);
         EXPECT_EQ(p.audio()->sampleRate, 48000);
+        EXPECT_GT(meanVolumeDb(file), -40);
         EXPECT_TRUE(dvdauthorAccepts(
             file, world.root() + QStringLiteral("/dvd-") + QLatin1String(c.name), c.standard));
         recorder::ResetMainGraph();

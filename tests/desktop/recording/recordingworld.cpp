@@ -3,6 +3,7 @@
 #include "platform/core/knownfolders.h"
 #include "platform/desktop/pumpwait.h"
 #include "platform/desktop/screens.h"
+#include "platform/media/filterregistry.h"
 #include "recorder/core/settingsstore.h"
 #include "recorder/core/startupfacts.h"
 #include "recorder/engine/maingraph.h"
@@ -42,6 +43,8 @@ void RecordingWorld::SetUp() {
     s.FrameRate = 25;
     s.VideoBitrate = 3000;
     s.AudioBitrate = 128;
+    // Filters are loaded once at start-up in the recorder; not during a recording's time.
+    platform::media::FilterRegistry::instance();
     video = std::make_unique<testsupport::PlayingVideo>(area.left(), area.top(), area.width(),
                                                         area.height());
 }

@@ -57,4 +57,5 @@ TEST_F(RecordingWorld, TestRecordingTakesTheWholeScreen) {
     const QRect screen = recorder::regionState().DesktopBounds;
     EXPECT_EQ(p.video()->width, (screen.width() - 0) / 8 * 8);
     EXPECT_EQ(p.video()->height, (screen.height() - 0) / 8 * 8);
+    EXPECT_GT(meanVolumeDb(file), -40);
 }
