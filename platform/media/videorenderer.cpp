@@ -1,65 +1,99 @@
-// "Video Renderer": draws into the graph's video window; with no display, or
-// when the window is neither shown nor owned, frames end in a fake sink.
+// "Video Renderer": draws into the graph's video window (the owner's window,
+// or a window of its own); with no display or no widgets, frames end in a
+// fake sink.
 #include "platform/media/filtermakers.h"
 #include "platform/media/videowindow.h"
 
 #include <gst/video/videooverlay.h>
 
+#include <QApplication>
+#include <QWidget>
+
 #include <cstdlib>
+#include <memory>
 
 namespace platform::media {
 
 namespace {
 
+// The renderer's own window, used when the graph's video window has no
+// owner: a plain native window the sink draws into, so that its caption,
+// place and visibility follow the video window exactly.
+class OwnWindow : public QWidget {
+public:
+    OwnWindow() {
+        setAttribute(Qt::WA_NativeWindow);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setAttribute(Qt::WA_PaintOnScreen); // the sink paints, not Qt
+        setUpdatesEnabled(false);
+    }
+    QPaintEngine* paintEngine() const override { return nullptr; }
+};
+
 class Renderer : public VideoRendererControl {
 public:
-    Renderer(const FilterPtr& f, GstElement* scale, GstElement* sink)
-        : filter_(f), scale_(scale), sink_(sink) {}
+    Renderer(const FilterPtr& f, GstElement* valve, GstElement* scale, GstElement* sink)
+        : filter_(f), valve_(valve), scale_(scale), sink_(sink) {}
 
     void prepare(const VideoWindowState& s) override {
         FilterPtr f = filter_.lock();
         if (!f)
             return;
         const bool display = std::getenv("DISPLAY") && *std::getenv("DISPLAY");
-        const bool draw = display && (s.owner || s.visible || s.autoShow);
-        if (draw == drawing_)
-            return apply(s);
-        gst_element_unlink(scale_, sink_);
-        gst_element_set_state(sink_, GST_STATE_NULL);
-        gst_bin_remove(GST_BIN(f->bin()), sink_);
-        ElementRef next = draw ? makeElement("ximagesink") : ElementRef();
-        if (!next)
-            next = makeElement("fakesink");
-        drawing_ =
-            draw && next &&
-            std::string(GST_OBJECT_NAME(gst_element_get_factory(next.get()))) == "ximagesink";
-        g_object_set(next.get(), "sync", FALSE, "async", FALSE, nullptr);
-        sink_ = f->addElement(std::move(next));
-        gst_element_link(scale_, sink_);
+        const bool widgets = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+        const bool draw = display && (s.owner || widgets);
+        if (draw != drawing_) {
+            gst_element_unlink(scale_, sink_);
+            gst_element_set_state(sink_, GST_STATE_NULL);
+            gst_bin_remove(GST_BIN(f->bin()), sink_);
+            ElementRef next = draw ? makeElement("ximagesink") : ElementRef();
+            if (!next)
+                next = makeElement("fakesink");
+            drawing_ = draw && GST_IS_VIDEO_OVERLAY(next.get());
+            g_object_set(next.get(), "sync", FALSE, "async", FALSE, nullptr);
+            sink_ = f->addElement(std::move(next));
+            gst_element_link(scale_, sink_);
+        }
+        if (drawing_ && !s.owner && !window_)
+            window_ = std::make_unique<OwnWindow>();
         apply(s);
     }
 
     void apply(const VideoWindowState& s) override {
-        if (!drawing_ || !GST_IS_VIDEO_OVERLAY(sink_))
+        const bool shown = s.visible || s.autoShow;
+        g_object_set(valve_, "drop", drawing_ && shown ? FALSE : TRUE, nullptr);
+        if (!drawing_)
             return;
         auto* overlay = GST_VIDEO_OVERLAY(sink_);
-        if (s.owner != owner_) {
-            owner_ = s.owner;
-            gst_video_overlay_set_window_handle(overlay, s.owner);
+        const std::uintptr_t target = s.owner   ? s.owner
+                                      : window_ ? static_cast<std::uintptr_t>(window_->winId())
+                                                : 0;
+        if (target != handle_) {
+            handle_ = target;
+            gst_video_overlay_set_window_handle(overlay, target);
         }
         if (s.owner && s.width > 0 && s.height > 0)
             gst_video_overlay_set_render_rectangle(
                 overlay, static_cast<gint>(s.left), static_cast<gint>(s.top),
                 static_cast<gint>(s.width), static_cast<gint>(s.height));
+        if (!s.owner && window_) {
+            window_->setWindowTitle(s.caption);
+            if (s.width > 0 && s.height > 0)
+                window_->setGeometry(static_cast<int>(s.left), static_cast<int>(s.top),
+                                     static_cast<int>(s.width), static_cast<int>(s.height));
+            window_->setVisible(shown);
+        }
         gst_video_overlay_expose(overlay);
     }
 
 private:
     std::weak_ptr<Filter> filter_;
+    GstElement* valve_;
     GstElement* scale_;
     GstElement* sink_;
     bool drawing_ = false;
-    std::uintptr_t owner_ = 0;
+    std::uintptr_t handle_ = 0;
+    std::unique_ptr<OwnWindow> window_;
 };
 
 } // namespace
@@ -68,15 +102,18 @@ FilterPtr makeVideoRenderer(const FilterDescriptor& d) {
     FilterPtr f = Filter::create(d.friendlyName);
     // A leaky queue: a slow window never holds up the recording.
     GstElement* queue = f->addElement(makeElement("queue"));
+    // Closed while the window is hidden: no conversion work for nobody.
+    GstElement* valve = f->addElement(makeElement("valve"));
     GstElement* convert = f->addElement(makeElement("videoconvert"));
     GstElement* scale = f->addElement(makeElement("videoscale"));
     GstElement* sink = f->addElement(makeElement("fakesink"));
-    if (!linkChain({queue, convert, scale, sink}))
+    if (!linkChain({queue, valve, convert, scale, sink}))
         return nullptr;
     g_object_set(queue, "leaky", 2, "max-size-buffers", 2u, nullptr);
+    gst_util_set_object_arg(G_OBJECT(valve), "drop-mode", "forward-sticky-events");
     g_object_set(sink, "sync", FALSE, "async", FALSE, nullptr);
     f->addStaticPin(d.inputs.value(0), PinDirection::Input, queue, "sink");
-    f->addInterface(std::make_unique<Renderer>(f, scale, sink));
+    f->addInterface(std::make_unique<Renderer>(f, valve, scale, sink));
     return f;
 }
 

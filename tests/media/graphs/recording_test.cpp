@@ -6,6 +6,7 @@
 
 #include "platform/media/categories.h"
 #include "platform/media/filtergraph.h"
+#include "platform/media/interfaces.h"
 #include "platform/media/stillpicture.h"
 #include "recorder/engine/graphtoolkit.h"
 
@@ -15,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QJsonArray>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <ctime>
@@ -159,6 +161,66 @@ TEST(StillPicture, OneSecondOfTheGraphWritesOnePicture) {
     ASSERT_EQ(pictures.size(), 1);
     const QImage picture(dir.filePath(pictures[0]));
     EXPECT_EQ(picture.size(), area.size());
+}
+
+TEST(StillPicture, WindowShownDuringTheRunCarriesItsCaption) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "needs the test desktop";
+    QTemporaryDir dir;
+    setStillPictureProvider([&] { return StillPictureJob{QRect(0, 0, 160, 120), dir.path()}; });
+    FilterGraph graph;
+    FilterPtr still = recorder::AddFilterByName(&graph, CLSID_LegacyAmFilterCategory, "ZovOve");
+    ASSERT_NE(still, nullptr);
+    ASSERT_EQ(graph.Render(recorder::GetPin(still, PinDirection::Output, "Output")), S_OK);
+    VideoWindow& window = graph.videoWindow();
+    window.put_Left(300);
+    window.put_Top(50);
+    window.put_Width(150);
+    window.put_Height(100);
+    ASSERT_EQ(graph.Run(), S_OK);
+    window.put_AutoShow(true);
+    window.put_Visible(true);
+    window.put_Caption("Pellora Video - Snapshot");
+    pump(700);
+    QProcess tree;
+    tree.start("xwininfo", {"-root", "-tree"});
+    tree.waitForFinished(5000);
+    const QByteArray windows = tree.readAllStandardOutput();
+    EXPECT_TRUE(windows.contains("\"Pellora Video - Snapshot\"")) << windows.toStdString();
+    EXPECT_EQ(graph.Stop(), S_OK);
+    setStillPictureProvider(nullptr);
+}
+
+TEST(AudioSources, PulseSourcesWithTheirLinesAndFormat) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "needs the test desktop (its sound server)";
+    ASSERT_TRUE(SUCCEEDED(recorder::ListCategoryFilters(CLSID_AudioInputDeviceCategory)));
+    ASSERT_GT(recorder::CategoryFilterCount, 0);
+    QString monitor;
+    for (int i = 0; i < recorder::CategoryFilterCount; ++i)
+        if (recorder::CategoryFilterNames[i].startsWith("Monitor of"))
+            monitor = recorder::CategoryFilterNames[i];
+    ASSERT_FALSE(monitor.isEmpty()) << "the test desktop plays into a sink with a monitor";
+    FilterPtr source = recorder::FindFilterByFriendlyName(CLSID_AudioInputDeviceCategory, monitor);
+    ASSERT_NE(source, nullptr);
+    EXPECT_TRUE(recorder::HasPropertyPages(source));
+    // A monitor's one input line is the mix of what is played.
+    ASSERT_EQ(recorder::EnumInputPins(source, PinDirection::Input), S_FALSE);
+    ASSERT_EQ(recorder::InputPinCount, 1);
+    EXPECT_EQ(recorder::InputPinNames[0], "Stereo Mix");
+    auto mixer =
+        recorder::GetPin(source, PinDirection::Input, "Stereo Mix")->query<AudioInputMixer>();
+    ASSERT_NE(mixer, nullptr);
+    EXPECT_EQ(mixer->put_Enable(true), S_OK);
+    PinPtr capture = recorder::GetPin(source, PinDirection::Output, "Capture");
+    ASSERT_NE(capture, nullptr);
+    auto config = capture->query<StreamConfig>();
+    ASSERT_NE(config, nullptr);
+    StreamFormat format;
+    ASSERT_EQ(config->GetFormat(format), S_OK);
+    EXPECT_EQ(format.sampleRate, 44100);
+    EXPECT_EQ(format.channels, 2);
+    EXPECT_EQ(format.bitsPerSample, 16);
 }
 
 TEST(GraphStop, WithoutRunAndTwiceIsHarmless) {
