@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 
 #include <ctime>
+#include <mutex>
 
 using namespace platform::media;
 using namespace mediatest;
@@ -221,6 +222,64 @@ TEST(AudioSources, PulseSourcesWithTheirLinesAndFormat) {
     EXPECT_EQ(format.sampleRate, 44100);
     EXPECT_EQ(format.channels, 2);
     EXPECT_EQ(format.bitsPerSample, 16);
+}
+
+// Counts what the grabber shows it, on the streaming thread.
+class CountingCallback : public SampleGrabberCB {
+public:
+    HRESULT SampleCB(double time, const MediaSample& s) override {
+        std::lock_guard lock(mutex);
+        if (count > 0 && time <= lastTime)
+            ++notIncreasing;
+        if (!s.hasTime || s.end <= s.start || !s.syncPoint || !s.data)
+            ++malformed;
+        lastTime = time;
+        length = s.length;
+        ++count;
+        return S_OK;
+    }
+    std::mutex mutex;
+    int count = 0, notIncreasing = 0, malformed = 0;
+    long length = 0;
+    double lastTime = 0;
+};
+
+TEST(SampleGrabber, CallsBackForEveryFrameWithItsTimes) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "needs the test desktop";
+    QTemporaryDir dir;
+    FilterGraph graph;
+    using recorder::AddFilterByName;
+    using recorder::GetPin;
+    FilterPtr screen = AddFilterByName(&graph, CLSID_VideoInputDeviceCategory, "UScreenCapture");
+    FilterPtr grabber = AddFilterByName(&graph, CLSID_LegacyAmFilterCategory, "SampleGrabber");
+    FilterPtr mux = AddFilterByName(&graph, CLSID_LegacyAmFilterCategory, "AVI Mux");
+    FilterPtr sink = AddFilterByName(&graph, CLSID_LegacyAmFilterCategory, "File writer");
+    ASSERT_TRUE(screen && grabber && mux && sink);
+    screen->query<ScreenCaptureConfig>()->SetRegion(0, 0, 64, 48);
+    screen->query<ScreenCaptureConfig>()->SetFrameRate(10);
+    sink->query<FileSinkFilter>()->SetFileName(dir.filePath("grab.avi"));
+    ASSERT_EQ(graph.ConnectDirect(GetPin(screen, PinDirection::Output, "Capture"),
+                                  GetPin(grabber, PinDirection::Input, "Input")),
+              S_OK);
+    ASSERT_EQ(graph.ConnectDirect(GetPin(grabber, PinDirection::Output, "Output"),
+                                  GetPin(mux, PinDirection::Input, "Input 01")),
+              S_OK);
+    ASSERT_EQ(graph.ConnectDirect(GetPin(mux, PinDirection::Output, "AVI Out"),
+                                  GetPin(sink, PinDirection::Input, "Input")),
+              S_OK);
+    CountingCallback cb;
+    auto grab = grabber->query<SampleGrabber>();
+    ASSERT_EQ(grab->SetCallback(&cb, 0), S_OK);
+    ASSERT_EQ(graph.Run(), S_OK);
+    pump(1500);
+    ASSERT_EQ(graph.Stop(), S_OK);
+    grab->SetCallback(nullptr, 0);
+    std::lock_guard lock(cb.mutex);
+    EXPECT_NEAR(cb.count, 15, 2);
+    EXPECT_EQ(cb.notIncreasing, 0);
+    EXPECT_EQ(cb.malformed, 0);
+    EXPECT_GE(cb.length, 64 * 48); // a whole picture, in whatever format was agreed
 }
 
 TEST(GraphStop, WithoutRunAndTwiceIsHarmless) {
