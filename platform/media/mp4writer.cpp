@@ -7,26 +7,6 @@ namespace platform::media {
 
 namespace {
 
-class Mp4File : public FileSinkFilter {
-public:
-    explicit Mp4File(GstElement* sink) : sink_(ElementRef::addRef(sink)) {}
-    HRESULT SetFileName(const QString& name) override {
-        if (name.isEmpty())
-            return E_INVALIDARG;
-        file_ = name;
-        g_object_set(sink_.get(), "location", name.toUtf8().constData(), nullptr);
-        return S_OK;
-    }
-    HRESULT GetCurFile(QString& name) const override {
-        name = file_;
-        return file_.isEmpty() ? E_FAIL : S_OK;
-    }
-
-private:
-    ElementRef sink_;
-    QString file_;
-};
-
 // A pin whose chain is joined to a request pad of the muxer when first used.
 void addMuxedInput(const FilterPtr& f, const QString& name, GstElement* first, GstElement* last,
                    GstElement* mux, const char* tmpl) {
@@ -67,7 +47,7 @@ FilterPtr makeMp4Writer(const FilterDescriptor& d) {
     g_object_set(sink, "async", FALSE, nullptr);
     addMuxedInput(f, d.inputs.value(0), vqueue, parse, mux, "video_%u");
     addMuxedInput(f, d.inputs.value(1), aqueue, aac, mux, "audio_%u");
-    f->addInterface(std::make_unique<Mp4File>(sink));
+    f->addInterface(makeFileSinkInterface(sink));
     return f;
 }
 

@@ -34,16 +34,41 @@ bool nearly(float value, double target) {
     return std::fabs(double(value) - target) < 0.001;
 }
 
-// Creates a class twice: set up the first instance, then add a second one
-// to the graph (the set-up carries over to it).
-FilterPtr recreateAndAdd(const platform::media::Guid& clsid, FilterPtr& slot, const QString& name,
-                         HRESULT& status) {
+// Creates a source of a class into `slot`, sets it up, then puts a fresh
+// instance (set up the same way) into the graph under `name`. Each failure
+// shows its message; 1 when the source is in the graph.
+struct SourceMessages {
+    const char* cannotCreate;
+    const char* cannotSetUp;
+    const char* before;    // shown first when adding fails; may be null
+    const char* cannotAdd; // with the error name
+};
+int createSetUpAndAdd(const platform::media::Guid& clsid, FilterPtr& slot, const QString& name,
+                      int (*setUp)(), const SourceMessages& messages) {
     MainGraph& g = mainGraph();
+    slot = FilterRegistry::instance().createByClass(clsid);
+    if (!slot) {
+        platform::messageBox(QLatin1String(messages.cannotCreate));
+        return 0;
+    }
+    if (!setUp()) {
+        platform::messageBox(QLatin1String(messages.cannotSetUp));
+        return 0;
+    }
     if (g.m_pGB)
         g.m_pGB->RemoveFilter(slot);
     slot = FilterRegistry::instance().createByClass(clsid);
-    status = slot && g.m_pGB ? g.m_pGB->AddFilter(slot, name) : platform::media::E_FAIL;
-    return slot;
+    const HRESULT status =
+        slot && g.m_pGB ? g.m_pGB->AddFilter(slot, name) : platform::media::E_FAIL;
+    if (!slot || platform::media::FAILED(status)) {
+        if (messages.before)
+            platform::messageBox(QLatin1String(messages.before));
+        platform::messageBox(QLatin1String(messages.cannotAdd).arg(AddFilterErrorName(status)));
+        return 0;
+    }
+    // The set-up does not travel between instances here: the new one gets it too.
+    setUp();
+    return 1;
 }
 
 } // namespace
@@ -57,29 +82,11 @@ void roundVideoFrameRate() {
 }
 
 int CreateBackgroundScreenSource() {
-    MainGraph& g = mainGraph();
-    g.ScreenSourceFilter =
-        FilterRegistry::instance().createByClass(platform::media::CLSID_BackgroundScreenSource);
-    if (!g.ScreenSourceFilter) {
-        platform::messageBox(QStringLiteral("Cannot create screen capture filter"));
-        return 0;
-    }
-    if (!ConfigureBackgroundScreenSource()) {
-        platform::messageBox(QStringLiteral("Cannot communicate with screen capture filter"));
-        return 0;
-    }
-    HRESULT status = platform::media::S_OK;
-    recreateAndAdd(platform::media::CLSID_BackgroundScreenSource, g.ScreenSourceFilter,
-                   QStringLiteral("ScrCap BCK"), status);
-    if (!g.ScreenSourceFilter || platform::media::FAILED(status)) {
-        platform::messageBox(QStringLiteral("Cannot add screen capture filter"));
-        platform::messageBox(
-            QStringLiteral("Cannot add video filter (%1)").arg(AddFilterErrorName(status)));
-        return 0;
-    }
-    // The new instance takes the same set-up.
-    ConfigureBackgroundScreenSource();
-    return 1;
+    return createSetUpAndAdd(
+        platform::media::CLSID_BackgroundScreenSource, mainGraph().ScreenSourceFilter,
+        QStringLiteral("ScrCap BCK"), ConfigureBackgroundScreenSource,
+        {"Cannot create screen capture filter", "Cannot communicate with screen capture filter",
+         "Cannot add screen capture filter", "Cannot add video filter (%1)"});
 }
 
 int ConfigureBackgroundScreenSource() {
@@ -152,27 +159,11 @@ int AddAudioSource() {
 }
 
 int CreateLoopbackAudioSource() {
-    MainGraph& g = mainGraph();
-    g.AudioSourceFilter =
-        FilterRegistry::instance().createByClass(platform::media::CLSID_LoopbackAudioSource);
-    if (!g.AudioSourceFilter) {
-        platform::messageBox(QStringLiteral("Cannot create VarAru5 audio filter (1)"));
-        return 0;
-    }
-    if (!ConfigureLoopbackAudioSource()) {
-        platform::messageBox(QStringLiteral("Cannot setup audio capture filter"));
-        return 0;
-    }
-    HRESULT status = platform::media::S_OK;
-    recreateAndAdd(platform::media::CLSID_LoopbackAudioSource, g.AudioSourceFilter,
-                   QStringLiteral("VarAru5 Filter"), status);
-    if (!g.AudioSourceFilter || platform::media::FAILED(status)) {
-        platform::messageBox(
-            QStringLiteral("Cannot add audio filter (%1)").arg(AddFilterErrorName(status)));
-        return 0;
-    }
-    ConfigureLoopbackAudioSource();
-    return 1;
+    return createSetUpAndAdd(
+        platform::media::CLSID_LoopbackAudioSource, mainGraph().AudioSourceFilter,
+        QStringLiteral("VarAru5 Filter"), ConfigureLoopbackAudioSource,
+        {"Cannot create VarAru5 audio filter (1)", "Cannot setup audio capture filter", nullptr,
+         "Cannot add audio filter (%1)"});
 }
 
 int ConfigureLoopbackAudioSource() {

@@ -42,6 +42,13 @@ bool joinOrSay(const FilterPtr& from, const char* out, const FilterPtr& to, cons
     return false;
 }
 
+bool joinAll(std::initializer_list<Join> joins) {
+    for (const Join& j : joins)
+        if (!joinOrSay(j.from, j.out, j.to, j.in, j.message))
+            return false;
+    return true;
+}
+
 QString screenPin() {
     return settings().Screen == 1 ? QStringLiteral("Capture") : QStringLiteral("Output");
 }

@@ -145,11 +145,10 @@ int Mpeg2ConnectionPlan() {
                           "Cannot connect Screen Capture to Encoder (2)")) {
         return 0;
     }
-    if (!joinOrSay(g.VideoEncoderFilter, "Output", g.MultiplexerFilter, "Input0",
-                   "Cannot connect Encoder to Mux"))
-        return 0;
-    if (!joinOrSay(g.MultiplexerFilter, "Out", g.SinkFilter, "Input",
-                   "Cannot connect Timer to File Writer"))
+    if (!joinAll({{g.VideoEncoderFilter, "Output", g.MultiplexerFilter, "Input0",
+                   "Cannot connect Encoder to Mux"},
+                  {g.MultiplexerFilter, "Out", g.SinkFilter, "Input",
+                   "Cannot connect Timer to File Writer"}}))
         return 0;
     if (!s.VideoOnly) {
         if (!joinOrSay(g.AudioEncoderFilter, "XForm Out", g.MultiplexerFilter, "Input1",
@@ -248,11 +247,10 @@ int DualAudioMpeg2ConnectionPlan() {
         return 0;
     }
     if (s.Resize) {
-        if (!joinOrSay(g.TeeFilter, "Output1", g.ScalerFilter, "Input Video Pin",
-                       "Cannot connect Scaler to Tee"))
-            return 0;
-        if (!joinOrSay(g.ScalerFilter, "Output Video Pin", g.VideoEncoderFilter, "Input",
-                       "Cannot connect Encoder to Tee"))
+        if (!joinAll({{g.TeeFilter, "Output1", g.ScalerFilter, "Input Video Pin",
+                       "Cannot connect Scaler to Tee"},
+                      {g.ScalerFilter, "Output Video Pin", g.VideoEncoderFilter, "Input",
+                       "Cannot connect Encoder to Tee"}}))
             return 0;
         if (!ConfigureScaler())
             platform::messageBox(
@@ -261,20 +259,18 @@ int DualAudioMpeg2ConnectionPlan() {
                           "Cannot connect Screen Capture to Encoder")) {
         return 0;
     }
-    if (!joinOrSay(g.VideoEncoderFilter, "Output", g.MultiplexerFilter, "Input0",
-                   "Cannot connect Encoder to Mux"))
-        return 0;
-    if (!joinOrSay(g.MultiplexerFilter, "Out", g.SinkFilter, "Input",
-                   "Cannot connect Mux to File Writer"))
+    if (!joinAll({{g.VideoEncoderFilter, "Output", g.MultiplexerFilter, "Input0",
+                   "Cannot connect Encoder to Mux"},
+                  {g.MultiplexerFilter, "Out", g.SinkFilter, "Input",
+                   "Cannot connect Mux to File Writer"}}))
         return 0;
     if (g.PreviewActive)
         renderPreview();
     if (!s.VideoOnly) {
-        if (!joinOrSay(g.AudioEncoderFilter, "XForm Out", g.MultiplexerFilter, "Input1",
-                       "Cannot connect Audio Encoder to Mux"))
-            return 0;
-        if (!joinOrSay(g.SecondAudioEncoderFilter, "XForm Out", g.MultiplexerFilter, "Input2",
-                       "Cannot connect Audio Encoder 1 to Mux 2"))
+        if (!joinAll({{g.AudioEncoderFilter, "XForm Out", g.MultiplexerFilter, "Input1",
+                       "Cannot connect Audio Encoder to Mux"},
+                      {g.SecondAudioEncoderFilter, "XForm Out", g.MultiplexerFilter, "Input2",
+                       "Cannot connect Audio Encoder 1 to Mux 2"}}))
             return 0;
     }
     if (!ConfigureMpeg2VideoEncoder())

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <initializer_list>
+
 namespace recorder::plan {
 
 // A legacy-category filter by friendly name, added to the main graph.
@@ -17,6 +19,17 @@ bool join(const platform::media::FilterPtr& from, const QString& out,
 // The same, showing `message` when it fails.
 bool joinOrSay(const platform::media::FilterPtr& from, const char* out,
                const platform::media::FilterPtr& to, const char* in, const char* message);
+// One join of a plan and the message its failure shows.
+struct Join {
+    const platform::media::FilterPtr& from;
+    const char* out;
+    const platform::media::FilterPtr& to;
+    const char* in;
+    const char* message;
+};
+// Makes the joins in order; at the first that fails, its message and false.
+bool joinAll(std::initializer_list<Join> joins);
+
 // The screen source's output pin: "Capture" for the device, "Output" for the background source.
 QString screenPin();
 // Renders the tee's second output to the preview; false (and the preview
