@@ -5,28 +5,17 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 
-#include <xcb/xcb.h>
+#include "platform/desktop/xcbhandles.h"
 
 #include <cstdlib>
 
 namespace platform {
 namespace {
 
-struct ConnectionDeleter {
-    void operator()(xcb_connection_t* c) const { xcb_disconnect(c); }
-};
-using Connection = std::unique_ptr<xcb_connection_t, ConnectionDeleter>;
+using xcb::Connection;
+using xcb::Owned;
 
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-template <typename T> using Owned = std::unique_ptr<T, FreeDeleter>;
-
-xcb_atom_t atom(xcb_connection_t* c, const QByteArray& name) {
-    Owned<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, uint16_t(name.size()), name.constData()), nullptr));
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
+using xcb::atom;
 
 // The owner of the composition selection of the default screen, XCB_NONE
 // when there is none (or no display).

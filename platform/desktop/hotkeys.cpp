@@ -3,23 +3,15 @@
 #include <QMap>
 #include <QSocketNotifier>
 
-#include <xcb/xcb.h>
+#include "platform/desktop/xcbhandles.h"
 
 #include <cstdlib>
 
 namespace platform {
 namespace {
 
-struct ConnectionDeleter {
-    void operator()(xcb_connection_t* c) const { xcb_disconnect(c); }
-};
-using Connection = std::unique_ptr<xcb_connection_t, ConnectionDeleter>;
-
-// Replies and errors from xcb are malloc'ed; this owns one.
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-template <typename T> using Owned = std::unique_ptr<T, FreeDeleter>;
+using xcb::Connection;
+using xcb::Owned;
 
 constexpr quint32 kXkF1 = 0xFFBE;
 // Lock states that must not change whether a combination counts.

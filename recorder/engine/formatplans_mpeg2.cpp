@@ -61,26 +61,35 @@ int addSink(bool traceName) {
     return 1;
 }
 
+// The screen source, the MPEG-2 encoder and the multiplexer: how every
+// MPEG-2 plan begins.
+int addScreenEncoderAndMultiplexer(ScreenPlan plan) {
+    MainGraph& g = mainGraph();
+    if (!ScreenSourceStep(plan))
+        return 0;
+    g.VideoEncoderFilter = addLegacy("MainConcept MPEG-2 Video Encoder");
+    if (!g.VideoEncoderFilter)
+        return cannotInstall("MPEG Encoder");
+    return addMultiplexer();
+}
+
+int addScalerWhenResizing() {
+    if (!settings().Resize)
+        return 1;
+    mainGraph().ScalerFilter = addLegacy("MainConcept ImageScaler");
+    return mainGraph().ScalerFilter ? 1 : cannotInstall("Scaler");
+}
+
 } // namespace
 
 int Mpeg2FilterPlan() {
     MainGraph& g = mainGraph();
     const Settings& s = settings();
-    if (!ScreenSourceStep(ScreenPlan::Mpeg2))
-        return 0;
-    g.VideoEncoderFilter = addLegacy("MainConcept MPEG-2 Video Encoder");
-    if (!g.VideoEncoderFilter)
-        return cannotInstall("MPEG Encoder");
-    if (!addMultiplexer())
+    if (!addScreenEncoderAndMultiplexer(ScreenPlan::Mpeg2))
         return 0;
     if (!ConfigureMpegMux())
         platform::messageBox(QStringLiteral("MPEG Multiplexer cannot be configured"));
-    if (s.Resize) {
-        g.ScalerFilter = addLegacy("MainConcept ImageScaler");
-        if (!g.ScalerFilter)
-            return cannotInstall("Scaler");
-    }
-    if (!addSink(false))
+    if (!addScalerWhenResizing() || !addSink(false))
         return 0;
     if (!s.VideoOnly) {
         g.AudioEncoderFilter = addLegacy("MainConcept Layer II Audio Encoder");
@@ -177,18 +186,9 @@ int DualAudioMpeg2FilterPlan() {
     MainGraph& g = mainGraph();
     Settings& s = settings();
     const StartupFacts& f = facts();
-    if (!ScreenSourceStep(ScreenPlan::DualAudio))
+    // Here the scaler comes before the multiplexer is configured.
+    if (!addScreenEncoderAndMultiplexer(ScreenPlan::DualAudio) || !addScalerWhenResizing())
         return 0;
-    g.VideoEncoderFilter = addLegacy("MainConcept MPEG-2 Video Encoder");
-    if (!g.VideoEncoderFilter)
-        return cannotInstall("MPEG Encoder");
-    if (!addMultiplexer())
-        return 0;
-    if (s.Resize) {
-        g.ScalerFilter = addLegacy("MainConcept ImageScaler");
-        if (!g.ScalerFilter)
-            return cannotInstall("Scaler");
-    }
     if (!ConfigureMpegMux())
         platform::messageBox(QStringLiteral("MPEG Multiplexer cannot be configured"));
     if (!addSink(true))
