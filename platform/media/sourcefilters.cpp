@@ -51,6 +51,10 @@ public:
         g_object_set(src_, "use-damage", FALSE, nullptr);
         g_object_set(queue, "max-size-buffers", 4u, "max-size-bytes", 0u, "max-size-time",
                      guint64(0), nullptr);
+        // Screen pictures need neither dithering nor chroma filtering: the
+        // plain conversion is the fast one.
+        gst_util_set_object_arg(G_OBJECT(convert), "dither", "none");
+        gst_util_set_object_arg(G_OBJECT(convert), "chroma-mode", "none");
         CapsRef i420 = CapsRef::adopt(
             gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "I420", nullptr));
         g_object_set(format, "caps", i420.get(), nullptr);
