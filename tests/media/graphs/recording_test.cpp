@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
@@ -41,6 +43,11 @@ struct RecordingCase {
     const char* video;
     const char* audio;
 };
+
+// How a case shows in test output.
+void PrintTo(const RecordingCase& c, std::ostream* os) {
+    *os << formatName(c.format) << (c.pause ? ", paused" : "");
+}
 
 class Recording : public ::testing::TestWithParam<RecordingCase> {
 protected:

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 using namespace platform::media;
 
 namespace {
@@ -96,6 +98,11 @@ struct ParamCase {
     const char* property;
     gint64 expected;
 };
+
+// How a case shows in test output.
+void PrintTo(const ParamCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class ParameterSets : public ::testing::TestWithParam<ParamCase> {};
 

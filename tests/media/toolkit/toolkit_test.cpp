@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QStringList>
 
 using namespace platform::media;
@@ -133,6 +135,11 @@ struct LookupCase {
     QString wanted;
     int expectedEntry; // -1: nothing found
 };
+
+// How a case shows in test output.
+void PrintTo(const LookupCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class FriendlyNameLookup : public ToolkitTest, public ::testing::WithParamInterface<LookupCase> {};
 
