@@ -16,14 +16,12 @@
 #include "platform/media/filterregistry.h"
 #include "recorder/core/settingsstore.h"
 #include "recorder/core/startupfacts.h"
-#include "recorder/core/trace.h"
 #include "recorder/engine/maingraph.h"
 #include "recorder/engine/recordinggraph.h"
 #include "recorder/region/regionstate.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
@@ -135,28 +133,19 @@ int main(int argc, char** argv) {
     // The recorder loads its filters at start-up, not per recording.
     platform::media::FilterRegistry::instance();
     const double cpuBefore = cpuSeconds();
-    // The recording's time runs from the moment the graph runs (the engine's
-    // trace marks it) to its stop.
-    QElapsedTimer clock;
-    clock.start();
-    qint64 runningAt = -1;
-    recorder::setDebugTraceSink([&](const QString& line) {
-        if (runningAt < 0 && line.contains(QStringLiteral("RUNNING")))
-            runningAt = clock.elapsed();
-    });
+    // The recording's time runs from the moment the graph runs to its stop.
     if (BuildAndRunRecordingGraph() != 1) {
         std::fprintf(stderr, "the recording did not start\n");
         return 1;
     }
-    recorder::setDebugTraceSink(nullptr);
-    runningAt = std::max<qint64>(0, runningAt);
+    const qint64 runningAt = mainGraph().RunningSinceMs;
     // The stop waits one second of its own.
     platform::pumpWait(
-        int(std::max<qint64>(0, qint64(seconds * 1000) - 1000 - (clock.elapsed() - runningAt))));
+        int(std::max<qint64>(0, qint64(seconds * 1000) - 1000 - (steadyNowMs() - runningAt))));
     // Counted while running: stopping resets the counters.
     const RateStats rate = sourceRateStats(mainGraph().m_pGB->pipeline());
     StopRecordingGraph();
-    const double recorded = (clock.elapsed() - runningAt) / 1000.0;
+    const double recorded = (steadyNowMs() - runningAt) / 1000.0;
     const double cpu = cpuSeconds() - cpuBefore;
     std::printf("recorded=%.2f captured=%llu written=%llu repeated=%llu dropped=%llu cpu=%.3f\n",
                 recorded, static_cast<unsigned long long>(rate.in),

@@ -3,11 +3,19 @@
 #include "platform/desktop/pumpwait.h"
 #include "recorder/core/trace.h"
 
+#include <QElapsedTimer>
+
 namespace recorder {
 
 MainGraph& mainGraph() {
     static MainGraph graph;
     return graph;
+}
+
+qint64 steadyNowMs() {
+    QElapsedTimer clock;
+    clock.start();
+    return clock.msecsSinceReference();
 }
 
 HRESULT CreateMainGraph() {

@@ -56,9 +56,13 @@ struct MainGraph {
     bool FirstTestRecording = true;      // cleared by the first test recording of a run
     bool ScalingOverride = false;        // background mode keeps logical pixels
     QString OutputFileName;              // the file the recording writes
+    qint64 RunningSinceMs = -1;          // steadyNowMs() when the graph last started running
 };
 
 MainGraph& mainGraph();
+
+// The monotonic clock, in milliseconds from an arbitrary point.
+qint64 steadyNowMs();
 
 // The graph's life.
 HRESULT CreateMainGraph();

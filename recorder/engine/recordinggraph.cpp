@@ -260,6 +260,7 @@ int RunRecordingGraph() {
         platform::messageBox(QStringLiteral("Cannot setup recording graph"));
         return 0;
     }
+    g.RunningSinceMs = steadyNowMs();
     DebugTrace(QStringLiteral("\r\n\r\nRUNNING\r\n"));
     notifyScreenRestorer(7, 8);
     startSilenceProgram();

@@ -6,12 +6,10 @@
 #include "platform/media/filterregistry.h"
 #include "recorder/core/settingsstore.h"
 #include "recorder/core/startupfacts.h"
-#include "recorder/core/trace.h"
 #include "recorder/engine/maingraph.h"
 #include "recorder/engine/recordinggraph.h"
 #include "recorder/region/regionstate.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
@@ -67,23 +65,12 @@ QString RecordingWorld::record(const QString& name, double seconds, bool pauseIn
     settingsStore().saveSettings();
     const QString file = settings().RecordingFolder + u'/' + name;
     mainGraph().OutputFileName = file;
-    // The recording runs from the start of the graph to its stop; stopping
-    // waits one second of its own before the graph stops.
-    // The recording's time runs from the moment the graph runs, which the
-    // engine's trace marks, not from the start of the build.
-    QElapsedTimer clock;
-    clock.start();
-    qint64 runningAt = -1;
-    recorder::setDebugTraceSink([&](const QString& line) {
-        if (runningAt < 0 && line.contains(QStringLiteral("RUNNING")))
-            runningAt = clock.elapsed();
-    });
-    const int built = BuildAndRunRecordingGraph();
-    recorder::setDebugTraceSink(nullptr);
-    if (built != 1)
+    // The recording's time runs from the moment the graph runs (not from the
+    // start of the build) to its stop; stopping waits one second of its own.
+    if (BuildAndRunRecordingGraph() != 1)
         return {};
     const qint64 runMs = qint64(seconds * 1000) - 1000;
-    const auto sinceRunning = [&] { return clock.elapsed() - std::max<qint64>(0, runningAt); };
+    const auto sinceRunning = [] { return recorder::steadyNowMs() - mainGraph().RunningSinceMs; };
     if (pauseInTheMiddle) {
         platform::pumpWait(int(std::max<qint64>(0, runMs / 2 - sinceRunning())));
         PauseRecordingGraph();
