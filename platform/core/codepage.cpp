@@ -72,7 +72,8 @@ QByteArray toAnsi(const QString& text) {
     QByteArray out;
     const QList<uint> ucs4 = text.toUcs4();
     for (uint cp : ucs4) {
-        const QByteArray one = QString::fromUcs4(reinterpret_cast<const char32_t*>(&cp), 1).toUtf8();
+        const QByteArray one =
+            QString::fromUcs4(reinterpret_cast<const char32_t*>(&cp), 1).toUtf8();
         char* in = const_cast<char*>(one.constData());
         size_t inLeft = static_cast<size_t>(one.size());
         char buffer[16];
@@ -115,6 +116,18 @@ QString fromAnsi(const QByteArray& bytes) {
         }
     }
     return QString::fromUtf8(utf8);
+}
+
+QByteArray toUtf16Le(const QString& text, bool terminated) {
+    QByteArray bytes;
+    bytes.reserve((text.size() + 1) * 2);
+    for (QChar c : text) {
+        bytes.append(char(c.unicode() & 0xFF));
+        bytes.append(char(c.unicode() >> 8));
+    }
+    if (terminated)
+        bytes.append(2, '\0');
+    return bytes;
 }
 
 QByteArray toAnsiPathOrEmpty(const QString& text, int maxBytes) {

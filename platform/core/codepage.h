@@ -24,4 +24,9 @@ QString fromAnsi(const QByteArray& bytes);
 // cut to maxBytes, or empty when the conversion produced a '?'.
 QByteArray toAnsiPathOrEmpty(const QString& text, int maxBytes = 1000);
 
+// Wide text as the little-endian UTF-16 bytes other programs receive (the
+// copy-data command, profile files), with a zero character after it when
+// `terminated`.
+QByteArray toUtf16Le(const QString& text, bool terminated = false);
+
 } // namespace platform

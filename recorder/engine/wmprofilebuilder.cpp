@@ -1,5 +1,6 @@
 #include "recorder/engine/wmprofilebuilder.h"
 
+#include "platform/core/codepage.h"
 #include "platform/core/messagebox.h"
 #include "recorder/core/settingsstore.h"
 #include "recorder/core/trace.h"
@@ -193,13 +194,8 @@ int WmProfileBuilder::writeAudioVideoProfile(int width, int height, int videoKbp
 
 int WmProfileBuilder::writeFile(const QString& cannotCreateMessage) {
     // The whole buffer goes to the file: the text, then zeros up to 20000 bytes.
-    QByteArray bytes(kProfileChars * 2, '\0');
-    const QString text = ProfileText.left(kProfileChars - 1);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t unit = text.at(i).unicode();
-        bytes[2 * i] = char(unit & 0xFF);
-        bytes[2 * i + 1] = char(unit >> 8);
-    }
+    QByteArray bytes = platform::toUtf16Le(ProfileText.left(kProfileChars - 1));
+    bytes.append(QByteArray(kProfileChars * 2 - bytes.size(), '\0'));
     QFile file(profilePath());
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         platform::messageBox(cannotCreateMessage);

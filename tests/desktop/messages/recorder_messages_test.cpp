@@ -5,6 +5,8 @@
 #include "tests/support/programrunner.h"
 #include "tests/support/tempworld.h"
 
+#include "platform/core/codepage.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -15,19 +17,12 @@ using namespace testsupport;
 
 namespace {
 
+QByteArray utf16(const QString& text, bool terminated = true) {
+    return platform::toUtf16Le(text, terminated);
+}
+
 const QString kFrame = QStringLiteral("Pellora Video");
 const QString kPanel = QStringLiteral("Tarvo");
-
-QByteArray utf16(const QString& text, bool terminated = true) {
-    QByteArray bytes;
-    for (QChar c : text) {
-        bytes.append(char(c.unicode() & 0xFF));
-        bytes.append(char(c.unicode() >> 8));
-    }
-    if (terminated)
-        bytes.append(2, '\0');
-    return bytes;
-}
 
 // The value of a key line of a settings file ("" when absent).
 QString settingValue(const QByteArray& file, const char* key) {

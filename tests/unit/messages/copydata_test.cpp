@@ -2,6 +2,8 @@
 
 #include "recorder/core/messages.h"
 
+#include "platform/core/codepage.h"
+
 #include <gtest/gtest.h>
 
 using namespace recorder;
@@ -9,14 +11,7 @@ using namespace recorder;
 namespace {
 
 QByteArray utf16(const QString& text, bool terminated = true) {
-    QByteArray bytes;
-    for (QChar c : text) {
-        bytes.append(char(c.unicode() & 0xFF));
-        bytes.append(char(c.unicode() >> 8));
-    }
-    if (terminated)
-        bytes.append(2, '\0');
-    return bytes;
+    return platform::toUtf16Le(text, terminated);
 }
 
 TEST(CopyDataText, EndsAtTheFirstZeroOrTheBufferLimit) {

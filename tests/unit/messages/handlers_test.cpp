@@ -4,6 +4,7 @@
 #include "recorder/core/messagesenders.h"
 
 #include "platform/bus/windowmessages.h"
+#include "platform/core/codepage.h"
 #include "recorder/core/settingsformat.h"
 #include "recorder/core/settingsstore.h"
 #include "recorder/core/startupfacts.h"
@@ -23,12 +24,7 @@ using testsupport::TempWorld;
 namespace {
 
 QByteArray utf16z(const QString& text) {
-    QByteArray bytes;
-    for (QChar c : text) {
-        bytes.append(char(c.unicode() & 0xFF));
-        bytes.append(char(c.unicode() >> 8));
-    }
-    return bytes.append(2, '\0');
+    return platform::toUtf16Le(text, true);
 }
 
 // A recorder with a fake panel: a settings file in a private world, and
