@@ -22,6 +22,27 @@ void addMuxedInput(const FilterPtr& f, const QString& name, GstElement* first, G
     });
 }
 
+class WriterSettings : public Mp4WriterSettings {
+public:
+    WriterSettings(GstElement* x264, GstElement* aac) : x264_(x264), aac_(aac) {}
+    HRESULT SetVideoBitrate(int kbit) override {
+        if (kbit <= 0 || kbit > 2048000)
+            return E_INVALIDARG;
+        g_object_set(x264_, "bitrate", static_cast<guint>(kbit), nullptr);
+        return S_OK;
+    }
+    HRESULT SetAudioBitrate(int kbit) override {
+        if (kbit <= 0 || kbit > 320)
+            return E_INVALIDARG;
+        g_object_set(aac_, "bitrate", kbit * 1000, nullptr);
+        return S_OK;
+    }
+
+private:
+    GstElement* x264_; // owned by the filter's bin
+    GstElement* aac_;
+};
+
 } // namespace
 
 FilterPtr makeMp4Writer(const FilterDescriptor& d) {
@@ -48,6 +69,7 @@ FilterPtr makeMp4Writer(const FilterDescriptor& d) {
     addMuxedInput(f, d.inputs.value(0), vqueue, parse, mux, "video_%u");
     addMuxedInput(f, d.inputs.value(1), aqueue, aac, mux, "audio_%u");
     f->addInterface(makeFileSinkInterface(sink));
+    f->addInterface(std::make_unique<WriterSettings>(x264, aac));
     return f;
 }
 

@@ -4,7 +4,7 @@
 
 #include "recorder/core/settingsstore.h"
 #include "recorder/engine/dvdoptions.h"
-#include "recorder/engine/maingraph.h"
+#include "recorder/engine/recordingengine.h"
 #include "tests/support/mediaprobe.h"
 
 #include <QFileInfo>
@@ -100,6 +100,6 @@ TEST_F(RecordingWorld, DvdProgramStreams) {
         EXPECT_GT(meanVolumeDb(file), -40);
         EXPECT_TRUE(dvdauthorAccepts(
             file, world.root() + QStringLiteral("/dvd-") + QLatin1String(c.name), c.standard));
-        recorder::ResetMainGraph();
+        recorder::ResetMainGraph(engine);
     }
 }

@@ -234,14 +234,22 @@ TEST(AudioSources, PulseSourcesWithTheirLinesAndFormat) {
 // Counts what the grabber shows it, on the streaming thread.
 class CountingCallback : public SampleGrabberCB {
 public:
-    HRESULT SampleCB(double time, const MediaSample& s) override {
+    HRESULT SampleCB(double time, const MediaSample* s) override {
         std::lock_guard lock(mutex);
         if (count > 0 && time <= lastTime)
             ++notIncreasing;
-        if (!s.hasTime || s.end <= s.start || !s.syncPoint || !s.data)
+        if (!s || !s->hasTime || s->end <= s->start || !s->syncPoint)
             ++malformed;
         lastTime = time;
-        length = s.length;
+        length = s ? s->length : 0;
+        ++count;
+        return S_OK;
+    }
+    HRESULT BufferCB(double, const std::uint8_t* data, long size) override {
+        std::lock_guard lock(mutex);
+        if (!data || size <= 0)
+            ++malformed;
+        length = size;
         ++count;
         return S_OK;
     }
