@@ -8,6 +8,7 @@
 #include "platform/media/filtergraph.h"
 #include "platform/media/interfaces.h"
 #include "platform/media/stillpicture.h"
+#include "platform/mediaui/mediaui.h"
 #include "recorder/engine/graphtoolkit.h"
 
 #include <gtest/gtest.h>
@@ -172,6 +173,8 @@ TEST(StillPicture, OneSecondOfTheGraphWritesOnePicture) {
 }
 
 TEST(StillPicture, WindowShownDuringTheRunCarriesItsCaption) {
+    // The renderer's own window comes from the program's widgets layer.
+    platform::media::installMediaWindows();
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         GTEST_SKIP() << "needs the test desktop";
     QTemporaryDir dir;
