@@ -28,9 +28,8 @@ PinPtr addTeeOutput(const FilterPtr& f, const QString& name, GstElement* tee) {
                 return PadRef();
             // Bounded in frames, bytes and time, whichever comes first: a slow
             // branch holds at most about a second of large pictures.
-            g_object_set(q, "max-size-buffers", kTeeQueueFrames, "max-size-bytes",
-                         kTeeQueueBytes, "max-size-time", static_cast<guint64>(2 * GST_SECOND),
-                         nullptr);
+            g_object_set(q, "max-size-buffers", kTeeQueueFrames, "max-size-bytes", kTeeQueueBytes,
+                         "max-size-time", static_cast<guint64>(2 * GST_SECOND), nullptr);
             PadRef qsink = PadRef::adopt(gst_element_get_static_pad(q, "sink"));
             gst_pad_link(teePad->get(), qsink.get());
             *queue = q;

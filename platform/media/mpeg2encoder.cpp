@@ -105,7 +105,7 @@ gboolean encStop(GstVideoEncoder* enc) {
     return TRUE;
 }
 
-constexpr int64_t kDvdPeakBitrate = 9800000;    // bit/s
+constexpr int64_t kDvdPeakBitrate = 9800000;     // bit/s
 constexpr int64_t kDvdVideoBufferBits = 1835008; // 112 x 16 kbit
 
 gboolean encSetFormat(GstVideoEncoder* enc, GstVideoCodecState* state) {

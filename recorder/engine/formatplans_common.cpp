@@ -89,8 +89,9 @@ int ScreenSourceStep(RecordingEngine& g, ScreenPlan plan) {
         return 0;
     }
     if (s.Screen == 1) {
-        if (plan == ScreenPlan::UncompressedAvi)
-            return 1;
+        // Every plan gives the device its rectangle and rate, uncompressed
+        // AVI included: a device source keeps no set-up of its own here, and
+        // without it the whole screen would be recorded.
         if (!ConfigureScreenDevice(g)) {
             platform::messageBox(QStringLiteral(
                 "Cannot write screen corrdinates. Please close and restart the program."));
