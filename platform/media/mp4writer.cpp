@@ -60,12 +60,14 @@ FilterPtr makeMp4Writer(const FilterDescriptor& d) {
     if (!linkChain({vqueue, vconvert, x264, parse}) ||
         !linkChain({aqueue, aconvert, resample, aac}) || !linkChain({mux, sink}))
         return nullptr;
-    // Real-time encoding without frame reordering; a key frame every 2 s.
+    // Real-time encoding without frame reordering; a key frame about every
+    // second, so that each one-second fragment can end at the next.
     gst_util_set_object_arg(G_OBJECT(x264), "speed-preset", "veryfast");
     gst_util_set_object_arg(G_OBJECT(x264), "tune", "zerolatency");
-    g_object_set(x264, "key-int-max", 60u, nullptr);
+    g_object_set(x264, "key-int-max", 30u, nullptr);
     g_object_set(mux, "fragment-duration", 1000u, nullptr);
-    g_object_set(sink, "async", FALSE, nullptr);
+    g_object_set(sink, "async", FALSE, "buffer-mode", 2,
+                 nullptr); // unbuffered: fragments land whole
     addMuxedInput(f, d.inputs.value(0), vqueue, parse, mux, "video_%u");
     addMuxedInput(f, d.inputs.value(1), aqueue, aac, mux, "audio_%u");
     f->addInterface(makeFileSinkInterface(sink));

@@ -340,7 +340,9 @@ FilterPtr fileWriter(const FilterDescriptor& d, bool withParameters) {
     GstElement* sink = f->addElement(makeElement("filesink"));
     if (!sink)
         return nullptr;
-    g_object_set(sink, "async", FALSE, nullptr);
+    // Written as it comes: a recording cut off by a crash keeps all but
+    // what its multiplexer still held.
+    g_object_set(sink, "async", FALSE, "buffer-mode", 2, nullptr);
     f->addStaticPin(d.inputs.value(0), PinDirection::Input, sink, "sink");
     f->addInterface(std::make_unique<FileSink>(sink));
     if (withParameters) {
