@@ -47,8 +47,10 @@ void installPreviewDialog(RecordingEngine& engine, QWidget* panel) {
         return d->windowId();
     };
     engine.Hooks.closePreview = [dialog](std::uintptr_t) {
-        if (*dialog)
-            (*dialog)->close();
+        if (VPDlg* d = dialog->data()) {
+            d->close(); // tells the engine the dialog is gone
+            delete d;   // the window and the object go now
+        }
     };
 }
 
