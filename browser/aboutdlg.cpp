@@ -22,6 +22,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(row);
     layout->addWidget(buttons);
+    setMinimumWidth(320); // the whole caption shows
 }
 
 } // namespace browser
