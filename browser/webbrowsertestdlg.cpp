@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTimerEvent>
+#include <QWindow>
 
 namespace browser {
 namespace {
@@ -21,6 +22,7 @@ namespace {
 constexpr char kTitleSuffix[] = " - Brisco";
 const QSize kButtonSize(27, 27);
 const QSize kGoSize(60, 26);
+constexpr int kMaxPlacementWaits = 4; // extra ticks waiting for the window's frame
 
 } // namespace
 
@@ -254,6 +256,13 @@ void CWebBrowserTestDlg::timerEvent(QTimerEvent* event) {
         QDialog::timerEvent(event);
         return;
     }
+    // The stored rectangle includes the window manager's frame, which is
+    // known only once the window is on screen; a slow start of the page
+    // engine can bring the first tick before that. Wait a few more ticks.
+    const QWindow* window = windowHandle();
+    const bool framed = window && window->isExposed() && !window->frameMargins().isNull();
+    if (!framed && ++placementWaits_ <= kMaxPlacementWaits)
+        return;
     timer1_.stop();
     restorePlacement();
 }

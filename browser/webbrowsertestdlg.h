@@ -83,6 +83,7 @@ private:
     bool DeleteMode = false;  // the next choice in the address list deletes it
     bool navigating_ = false; // back, forward, home or refresh: show the address when loaded
     QBasicTimer timer1_;      // one tick, one second after start: restore the place
+    int placementWaits_ = 0;  // ticks spent waiting for the window's frame
 
     QMenuBar* menuBar_ = nullptr;
     QMenu* rightClickMenu_ = nullptr; // "IE Right Click"

@@ -173,4 +173,19 @@ TEST_F(BriscoProgram, WindowPlaceKeptFromOneStartToTheNext) {
     }
 }
 
+TEST_F(BriscoProgram, DataFolderThatCannotBeMade) {
+    // A file where the folder belongs: each step says so, the browser still works.
+    TempWorld::writeFile(folder(), "not a folder");
+    auto program = start({"-u", server.url(QStringLiteral("/first.html")), "-w", "x"});
+    const xcb_window_t window = waitForWindow(QStringLiteral("First Page - Brisco"));
+    ASSERT_NE(window, 0u) << program->output().toStdString();
+    EXPECT_EQ(closeAndWait(*program, window), 0);
+    EXPECT_EQ(world.shownMessages(),
+              (QStringList{QStringLiteral("Cannot setup Vantor folder ") + folder(),
+                           QStringLiteral("Cannot open file ") + settingsPath(),
+                           QStringLiteral("Cannot find or open file %1. Cannot save settings")
+                               .arg(settingsPath())}));
+    EXPECT_EQ(TempWorld::readFile(folder()), "not a folder");
+}
+
 } // namespace
