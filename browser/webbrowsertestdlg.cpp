@@ -232,7 +232,7 @@ void CWebBrowserTestDlg::updateTitle() {
 
 void CWebBrowserTestDlg::OnCancel() {
     timer1_.stop();
-    settings_.WindowPlacement = placementOnClose(frameGeometry(), isMinimized());
+    settings_.WindowPlacement = placementOnClose(windowRect(), isMinimized());
     saveSettings(files_.settingsPath, settings_);
     done(0);
 }
@@ -246,9 +246,15 @@ void CWebBrowserTestDlg::restorePlacement() {
     if (!placementUsable(place))
         return;
     // The stored rectangle is the whole window, frame included.
-    const QSize frame = frameGeometry().size() - size();
-    move(place.topLeft());
-    resize((place.size() - frame).expandedTo(QSize(1, 1)));
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    QRect client = place.marginsRemoved(frame);
+    client.setSize(client.size().expandedTo(QSize(1, 1)));
+    setGeometry(client);
+}
+
+QRect CWebBrowserTestDlg::windowRect() const {
+    const QWindow* window = windowHandle();
+    return window ? window->frameGeometry() : frameGeometry();
 }
 
 void CWebBrowserTestDlg::timerEvent(QTimerEvent* event) {

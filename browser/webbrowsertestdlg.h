@@ -76,6 +76,8 @@ private:
     void OnDocumentComplete();
     void updateTitle();
     void restorePlacement();
+    // The window on screen, frame included.
+    QRect windowRect() const;
 
     Parameters parameters_;
     BrowserFiles files_;
