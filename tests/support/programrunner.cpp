@@ -74,8 +74,18 @@ PlayingVideo::PlayingVideo(int left, int top, int width, int height, int framesP
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.start();
     process_.waitForStarted(5000);
-    // Give the window time to appear and the picture to start moving.
-    QThread::msleep(1500);
+    // The player's window is on screen (mapped where asked) before the test goes on.
+    waitUntil(
+        [&] {
+            QProcess search;
+            search.start(QStringLiteral("xdotool"),
+                         {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                          QStringLiteral("--name"), QStringLiteral("testsrc2")});
+            search.waitForFinished(3000);
+            return search.exitCode() == 0 &&
+                   !search.readAllStandardOutput().trimmed().isEmpty();
+        },
+        10000);
 }
 
 PlayingVideo::~PlayingVideo() {

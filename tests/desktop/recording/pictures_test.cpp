@@ -22,7 +22,7 @@
 #include <QSet>
 #include <QWidget>
 
-#include <chrono>
+#include <atomic>
 #include <thread>
 
 using recorder::settingsStore;
@@ -138,11 +138,13 @@ TEST_F(RecordingWorld, SnapshotWindowDuringARecordingFollowsTheRoomLeft) {
         ASSERT_GE(recorder::CreateSnapshotGraph(engine), 0);
         // The picture's second is a plain wait: look from another thread.
         QRect shown;
+        std::atomic<bool> done{false};
         std::thread look([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(600));
-            shown = windowOnScreen(QStringLiteral("Pellora Video - Snapshot"));
+            while (!done && shown.isNull())
+                shown = windowOnScreen(QStringLiteral("Pellora Video - Snapshot"));
         });
         const int taken = recorder::TakeStillPicture(engine);
+        done = true;
         look.join();
         ASSERT_EQ(taken, 1);
         if (c.place.isNull()) {

@@ -5,7 +5,10 @@
 #include "recorder/engine/filterids.h"
 #include "recorder/engine/graphtoolkit.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QWindow>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPainter>
@@ -31,6 +34,18 @@ MovingPicture::MovingPicture(const QRect& where)
     });
     timer->start(20);
     show();
+}
+
+bool MovingPicture::waitUntilShown() {
+    // Drawn and a few frames further: the picture is on screen and moving.
+    QElapsedTimer clock;
+    clock.start();
+    while (!(isVisible() && windowHandle() && windowHandle()->isExposed() && frame_ >= 3)) {
+        if (clock.elapsed() > 5000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
 }
 
 void MovingPicture::paintEvent(QPaintEvent*) {

@@ -16,6 +16,8 @@ namespace mediatest {
 class MovingPicture : public QWidget {
 public:
     explicit MovingPicture(const QRect& where);
+    // Waits (handling events) until the window shows its moving picture.
+    bool waitUntilShown();
 
 protected:
     void paintEvent(QPaintEvent*) override;

@@ -10,6 +10,7 @@
 #include "platform/media/stillpicture.h"
 #include "platform/mediaui/mediaui.h"
 #include "recorder/engine/graphtoolkit.h"
+#include "tests/support/programrunner.h"
 
 #include <gtest/gtest.h>
 
@@ -53,13 +54,12 @@ void PrintTo(const RecordingCase& c, std::ostream* os) {
 class Recording : public ::testing::TestWithParam<RecordingCase> {
 protected:
     void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            GTEST_SKIP() << "needs the test desktop (scripts/with-desktop)";
+        ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "needs the test desktop (scripts/with-desktop)";
         ASSERT_TRUE(dir.isValid());
         // PELLORA_KEEP_MEDIA=1 keeps the recordings for a look afterwards.
         dir.setAutoRemove(qEnvironmentVariableIsEmpty("PELLORA_KEEP_MEDIA"));
         picture = std::make_unique<MovingPicture>(kArea);
-        pump(300);
+        ASSERT_TRUE(picture->waitUntilShown());
     }
     QTemporaryDir dir;
     std::unique_ptr<MovingPicture> picture;
@@ -152,8 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(StillPicture, OneSecondOfTheGraphWritesOnePicture) {
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        GTEST_SKIP() << "needs the test desktop";
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "needs the test desktop";
     QTemporaryDir dir;
     const QRect area(10, 20, 200, 100);
     setStillPictureProvider([&] { return StillPictureJob{area, dir.path()}; });
@@ -175,8 +174,7 @@ TEST(StillPicture, OneSecondOfTheGraphWritesOnePicture) {
 TEST(StillPicture, WindowShownDuringTheRunCarriesItsCaption) {
     // The renderer's own window comes from the program's widgets layer.
     platform::media::installMediaWindows();
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        GTEST_SKIP() << "needs the test desktop";
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "needs the test desktop";
     QTemporaryDir dir;
     setStillPictureProvider([&] { return StillPictureJob{QRect(0, 0, 160, 120), dir.path()}; });
     FilterGraph graph;
@@ -192,19 +190,23 @@ TEST(StillPicture, WindowShownDuringTheRunCarriesItsCaption) {
     window.put_AutoShow(true);
     window.put_Visible(true);
     window.put_Caption("Pellora Video - Snapshot");
-    pump(700);
-    QProcess tree;
-    tree.start("xwininfo", {"-root", "-tree"});
-    tree.waitForFinished(5000);
-    const QByteArray windows = tree.readAllStandardOutput();
-    EXPECT_TRUE(windows.contains("\"Pellora Video - Snapshot\"")) << windows.toStdString();
+    QByteArray windows;
+    const bool shown = testsupport::waitUntil(
+        [&] {
+            QProcess tree;
+            tree.start("xwininfo", {"-root", "-tree"});
+            tree.waitForFinished(5000);
+            windows = tree.readAllStandardOutput();
+            return windows.contains("\"Pellora Video - Snapshot\"");
+        },
+        3000);
+    EXPECT_TRUE(shown) << windows.toStdString();
     EXPECT_EQ(graph.Stop(), S_OK);
     setStillPictureProvider(nullptr);
 }
 
 TEST(AudioSources, PulseSourcesWithTheirLinesAndFormat) {
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        GTEST_SKIP() << "needs the test desktop (its sound server)";
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "needs the test desktop (its sound server)";
     ASSERT_TRUE(SUCCEEDED(recorder::ListCategoryFilters(CLSID_AudioInputDeviceCategory)));
     ASSERT_GT(recorder::CategoryFilterCount, 0);
     QString monitor;
@@ -263,8 +265,7 @@ public:
 };
 
 TEST(SampleGrabber, CallsBackForEveryFrameWithItsTimes) {
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        GTEST_SKIP() << "needs the test desktop";
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "needs the test desktop";
     QTemporaryDir dir;
     FilterGraph graph;
     using recorder::AddFilterByName;
@@ -301,8 +302,7 @@ TEST(SampleGrabber, CallsBackForEveryFrameWithItsTimes) {
 }
 
 TEST(GraphStop, WithoutRunAndTwiceIsHarmless) {
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        GTEST_SKIP() << "needs the test desktop";
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "needs the test desktop";
     QTemporaryDir dir;
     FilterGraph graph;
     ASSERT_EQ(buildRecordingGraph(graph, Format::Mpeg2, dir.filePath("never.mpg"), kArea),

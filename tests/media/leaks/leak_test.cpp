@@ -54,12 +54,12 @@ QMap<QString, int> madeAndKept(GstTracer* tracer) {
 }
 
 TEST(GraphCycles, TwentyCyclesLeaveNoGStreamerObjects) {
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        GTEST_SKIP() << "needs the test desktop (scripts/with-desktop)";
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "needs the test desktop (scripts/with-desktop)";
     // Before GStreamer starts (it starts with the first graph).
     qputenv("GST_TRACERS", "leaks(stack-traces-flags=none)");
     const QRect area(0, 0, 160, 120);
     MovingPicture picture(area);
+    ASSERT_TRUE(picture.waitUntilShown());
     QTemporaryDir dir;
     auto cycle = [&](int n) {
         FilterGraph graph;
