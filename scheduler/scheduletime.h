@@ -2,7 +2,7 @@
 // Times as the schedule file holds them: local wall-clock time with no time
 // zone attached, and the date-time text "Mar 05,2010 08:07:09 PM".
 //
-// A LocalTime is a QDateTime whose time spec is UTC but whose fields are the
+// A LocalTime is a QDateTime marked as UTC whose fields are the
 // local calendar fields, so arithmetic and comparisons never pass through a
 // time-zone conversion. An invalid LocalTime stands for "no time" (a text
 // that did not parse): such an entry never starts.
