@@ -5,6 +5,12 @@
 #include "scheduler/parameters.h"
 
 namespace scheduler {
+namespace {
+
+// How long after a whole second the one-second ticks fall.
+constexpr qint64 kPastTheSecondMs = 5;
+
+} // namespace
 
 QByteArray startCommandText(const EntryRecord& r) {
     const qint64 seconds = r.start.secsTo(r.end);
@@ -57,8 +63,15 @@ bool ScheduleEngine::current(quint64 generation) const {
 }
 
 bool ScheduleEngine::waitTick() {
+    std::chrono::milliseconds wait = tick_;
+    if (tick_ == std::chrono::seconds(1)) {
+        // Entries start and end on whole seconds: tick just after each one, so
+        // a start goes out within milliseconds of its time, not up to a second late.
+        const qint64 intoSecond = QDateTime::currentMSecsSinceEpoch() % 1000;
+        wait = std::chrono::milliseconds(1000 - intoSecond + kPastTheSecondMs);
+    }
     std::unique_lock lock(wakeMutex_);
-    return !wake_.wait_for(lock, tick_, [this] { return closing_; });
+    return !wake_.wait_for(lock, wait, [this] { return closing_; });
 }
 
 void ScheduleEngine::spawn(std::function<void()> body) {

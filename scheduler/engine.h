@@ -77,7 +77,8 @@ public:
     // Set before enabling (UI thread).
     void setScheduleFile(const QString& path) { scheduleFile_ = path; }
     void setRecorderTitle(const QString& title) { recorderTitle_ = title; }
-    // The length of one tick (1000 ms; tests shorten it).
+    // The length of one tick (1000 ms; tests shorten it). One-second ticks
+    // fall just after each whole second of the clock.
     void setTick(std::chrono::milliseconds tick) { tick_ = tick; }
 
     // Reads the file copy and starts checking; false (after the file's

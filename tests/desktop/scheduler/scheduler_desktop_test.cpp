@@ -193,6 +193,9 @@ TEST_F(SchedulerDesktop, OnceEntryStartsTheRecorderOnTimeAndEndsWithTheNotice) {
     ASSERT_TRUE(waitUntil([&] { return trace().contains(requested); }, 30000))
         << trace().toStdString();
     const double seen = QDateTime::currentMSecsSinceEpoch() / 1000.0;
+    // dbus-monitor's report of the call may still be on its way.
+    waitUntil([&] { return !bus.toRecorder(QStringLiteral("CopyData"), kStartCommand).isEmpty(); },
+              5000);
     const QList<BusCall> starts = bus.toRecorder(QStringLiteral("CopyData"), kStartCommand);
     ASSERT_EQ(starts.size(), 1) << bus.seen().toStdString();
     EXPECT_GE(starts[0].time, startSecs);
@@ -272,7 +275,9 @@ TEST_F(SchedulerDesktop, DailyEntryFromLastWeekStartsTodayWeeklyNotForTodayDoesN
         QStringLiteral("Scheduled recording \"Daily\" of 0,0,320,240 for 4 s: start requested")))
         << log.toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("\"Weekly\""))) << log.toStdString();
-    EXPECT_EQ(bus.toRecorder(QStringLiteral("CopyData"), kStartCommand).size(), 1);
+    EXPECT_TRUE(waitUntil(
+        [&] { return bus.toRecorder(QStringLiteral("CopyData"), kStartCommand).size() == 1; },
+        5000));
     closeScheduler();
 }
 
