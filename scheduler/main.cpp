@@ -26,6 +26,10 @@ int main(int argc, char** argv) {
     scheduler::Parameters parameters = scheduler::parseParameters(app.arguments().mid(1));
     scheduler::completeParameters(parameters, scheduler::recorderDataFolder(),
                                   platform::programFolder());
+    // Started minimised (the recorder does so at its start): as "-min".
+    const QString show = qEnvironmentVariable("PELLORA_SHOW");
+    if (show == QLatin1String("minimized") || show == QLatin1String("hidden"))
+        parameters.minimise = true;
 
     scheduler::SchedulerFrame frame(std::move(parameters));
     // Closing the editor ends the program at once, with whatever threads run.

@@ -16,6 +16,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QThread>
 
@@ -279,6 +280,64 @@ TEST_F(SchedulerDesktop, DailyEntryFromLastWeekStartsTodayWeeklyNotForTodayDoesN
         [&] { return bus.toRecorder(QStringLiteral("CopyData"), kStartCommand).size() == 1; },
         5000));
     closeScheduler();
+}
+
+// The window ids of top-level windows titled `title`.
+QStringList windowsTitled(const QString& title) {
+    QProcess search;
+    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"),
+                                             QStringLiteral("^%1$").arg(title)});
+    search.waitForFinished(5000);
+    return QString::fromUtf8(search.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+bool minimised(const QString& window) {
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"),
+                {QStringLiteral("-id"), window, QStringLiteral("_NET_WM_STATE")});
+    xprop.waitForFinished(5000);
+    return xprop.readAllStandardOutput().contains("_NET_WM_STATE_HIDDEN");
+}
+
+TEST_F(SchedulerDesktop, StartedByTheRecorderWithoutParameters) {
+    // A program folder of its own, with the recorder's "Scheduler" setting on
+    // and a list the recorder copies into its data folder on its first run.
+    const QString folder = world.programFolder();
+    for (const char* name : {"PelloraVideo", "reg", "registerw", "schedule"})
+        ASSERT_TRUE(QFile::copy(builtProgramFolder() + u'/' + QLatin1String(name),
+                                folder + u'/' + QLatin1String(name)))
+            << name;
+    QByteArray settings = TempWorld::readFile(folder + QStringLiteral("/Settings.ini"));
+    ASSERT_TRUE(settings.contains("\r\nScheduler: 0\r\n"));
+    settings.replace("\r\nScheduler: 0\r\n", "\r\nScheduler: 1\r\n");
+    ASSERT_TRUE(TempWorld::writeFile(folder + QStringLiteral("/Settings.ini"), settings));
+    const QDateTime start = wholeSecondsFromNow(15);
+    ASSERT_TRUE(TempWorld::writeFile(folder + QStringLiteral("/schedule.log"),
+                                     entryLine("From the recorder", start, 3, " Once")));
+
+    recorder = std::make_unique<ProgramRunner>(folder + QStringLiteral("/PelloraVideo"),
+                                               QStringList{}, world);
+    ASSERT_TRUE(waitUntil([] { return platform::findWindow(kScheduler); }, 25000))
+        << recorder->output().toStdString();
+    // Minimised, as the recorder starts it.
+    QStringList editors;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            editors = windowsTitled(QStringLiteral("Schedule Recordings"));
+            return editors.size() == 1 && minimised(editors[0]);
+        },
+        10000));
+    ASSERT_TRUE(waitUntil(
+        [&] { return !bus.toRecorder(QStringLiteral("Message"), kEndNotice).isEmpty(); }, 30000));
+    EXPECT_TRUE(trace().contains(QStringLiteral(
+        "Scheduled recording \"From the recorder\" of 0,0,320,240 for 3 s: start requested")))
+        << trace().toStdString();
+    EXPECT_TRUE(world.shownMessages().isEmpty()) << world.shownMessages().join(u'|').toStdString();
+    // The recorder restores it on request.
+    platform::postMessage(kScheduler, platform::WM_SHOWWINDOW, platform::SW_RESTORE, 0);
+    EXPECT_TRUE(waitUntil([&] { return !minimised(editors[0]); }, 5000));
+    platform::postMessage(kScheduler, platform::WM_CLOSE, 0, 0);
+    EXPECT_TRUE(waitUntil([] { return !platform::findWindow(kScheduler); }, 10000));
 }
 
 TEST_F(SchedulerDesktop, DamagedScheduleFilesNeverEndTheScheduler) {
