@@ -11,14 +11,13 @@
 
 #include "platform/core/knownfolders.h"
 #include "platform/core/messagebox.h"
-#include "platform/desktop/pumpwait.h"
+#include "platform/core/pumpwait.h"
 #include "platform/desktop/screens.h"
 #include "platform/media/filterregistry.h"
 #include "recorder/core/settingsstore.h"
 #include "recorder/core/startupfacts.h"
-#include "recorder/engine/maingraph.h"
+#include "recorder/engine/recordingengine.h"
 #include "recorder/engine/recordinggraph.h"
-#include "recorder/region/regionstate.h"
 
 #include <QApplication>
 #include <QDir>
@@ -100,13 +99,14 @@ int main(int argc, char** argv) {
     qputenv("PELLORA_MSGBOX_LOG", (home.path() + QStringLiteral("/messages")).toUtf8());
 
     using namespace recorder;
+    RecordingEngine engine;
     // The settings templates of the program folder next to this build.
     const QString programs =
         QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin"));
     platform::setProgramFolder(programs);
     facts().ProgramFolder = programs;
     facts().monitorCount = platform::monitorCount;
-    regionState().DesktopBounds = QGuiApplication::primaryScreen()->geometry();
+    engine.Screen.DesktopBounds = QGuiApplication::primaryScreen()->geometry();
     SettingsStore& store = settingsStore();
     if (!store.locateSettings())
         return 1;
@@ -128,23 +128,23 @@ int main(int argc, char** argv) {
     s.VideoPreview = 0;
     s.Hide = 0;
     store.saveSettings();
-    mainGraph().OutputFileName = QFileInfo(args[9]).absoluteFilePath();
+    engine.OutputFileName = QFileInfo(args[9]).absoluteFilePath();
 
     // The recorder loads its filters at start-up, not per recording.
     platform::media::FilterRegistry::instance();
     const double cpuBefore = cpuSeconds();
     // The recording's time runs from the moment the graph runs to its stop.
-    if (BuildAndRunRecordingGraph() != 1) {
+    if (BuildAndRunRecordingGraph(engine) != 1) {
         std::fprintf(stderr, "the recording did not start\n");
         return 1;
     }
-    const qint64 runningAt = mainGraph().RunningSinceMs;
+    const qint64 runningAt = engine.RunningSinceMs;
     // The stop waits one second of its own.
     platform::pumpWait(
         int(std::max<qint64>(0, qint64(seconds * 1000) - 1000 - (steadyNowMs() - runningAt))));
     // Counted while running: stopping resets the counters.
-    const RateStats rate = sourceRateStats(mainGraph().m_pGB->pipeline());
-    StopRecordingGraph();
+    const RateStats rate = sourceRateStats(engine.m_pGB->pipeline());
+    StopRecordingGraph(engine);
     const double recorded = (steadyNowMs() - runningAt) / 1000.0;
     const double cpu = cpuSeconds() - cpuBefore;
     std::printf("recorded=%.2f captured=%llu written=%llu repeated=%llu dropped=%llu cpu=%.3f\n",
@@ -152,6 +152,6 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(rate.out),
                 static_cast<unsigned long long>(rate.duplicated),
                 static_cast<unsigned long long>(rate.dropped), cpu);
-    ResetMainGraph();
+    ResetMainGraph(engine);
     return 0;
 }

@@ -4,7 +4,7 @@
 #include "platform/core/messagebox.h"
 #include "platform/core/processexit.h"
 #include "platform/core/programs.h"
-#include "platform/desktop/pumpwait.h"
+#include "platform/core/pumpwait.h"
 #include "recorder/core/settingsformat.h"
 
 #include <QCoreApplication>

@@ -116,6 +116,10 @@ std::optional<QString> scriptedAnswer(const QString& text) {
 }
 
 int messageBox(const QString& text, int buttons) {
+    return messageBoxCaptioned(QString(), text, buttons);
+}
+
+int messageBoxCaptioned(const QString& ownCaption, const QString& text, int buttons) {
     MessageBoxPresenter presenter;
     QString caption;
     {
@@ -129,7 +133,7 @@ int messageBox(const QString& text, int buttons) {
             return defaultAnswer(buttons);
         }
         presenter = g_presenter;
-        caption = g_caption;
+        caption = ownCaption.isNull() ? g_caption : ownCaption;
     }
     if (presenter)
         return presenter(caption, text, buttons);

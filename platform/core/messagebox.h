@@ -40,6 +40,9 @@ void setMessageBoxPresenter(MessageBoxPresenter presenter);
 
 // Shows `text` with the given buttons and returns the answer (IDOK, IDYES ...).
 int messageBox(const QString& text, int buttons = MB_OK);
+// The same under another caption: the media framework's own boxes, which are
+// not the program's ("Error" and the like).
+int messageBoxCaptioned(const QString& caption, const QString& text, int buttons = MB_OK);
 
 // True when the test variables answer modal questions.
 bool modalQuestionsScripted();

@@ -6,6 +6,9 @@ namespace platform::media {
 
 namespace {
 
+constexpr guint kTeeQueueFrames = 30;
+constexpr guint kTeeQueueBytes = 96u * 1024 * 1024;
+
 // Each output of the tee is a request pad of the tee and its own queue,
 // made when the output is first joined.
 PinPtr addTeeOutput(const FilterPtr& f, const QString& name, GstElement* tee) {
@@ -23,8 +26,10 @@ PinPtr addTeeOutput(const FilterPtr& f, const QString& name, GstElement* tee) {
             GstElement* q = owner->addElement(makeElement("queue"));
             if (!*teePad || !q)
                 return PadRef();
-            g_object_set(q, "max-size-buffers", 0u, "max-size-bytes", 0u, "max-size-time",
-                         static_cast<guint64>(2 * GST_SECOND), nullptr);
+            // Bounded in frames, bytes and time, whichever comes first: a slow
+            // branch holds at most about a second of large pictures.
+            g_object_set(q, "max-size-buffers", kTeeQueueFrames, "max-size-bytes", kTeeQueueBytes,
+                         "max-size-time", static_cast<guint64>(2 * GST_SECOND), nullptr);
             PadRef qsink = PadRef::adopt(gst_element_get_static_pad(q, "sink"));
             gst_pad_link(teePad->get(), qsink.get());
             *queue = q;

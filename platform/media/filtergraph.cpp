@@ -11,6 +11,7 @@ namespace platform::media {
 namespace {
 
 constexpr int kStateWaitMs = 5000;
+constexpr int kFailedStopWaitMs = 3000;
 
 bool hasJoinedPin(const FilterPtr& f) {
     std::vector<PinPtr> pins;
@@ -290,10 +291,14 @@ HRESULT FilterGraph::Run() {
         return E_FAIL;
     }
     HRESULT r = waitForState(GST_STATE_PLAYING);
-    if (FAILED(r)) {
+    if (r != S_OK) {
+        // Failed, or still not running after the wait: nothing runs.
         gst_element_set_state(pipeline_.get(), GST_STATE_NULL);
+        for (auto& f : idle_)
+            gst_element_set_locked_state(f->bin(), FALSE);
+        idle_.clear();
         state_ = GraphState::Stopped;
-        return r;
+        return FAILED(r) ? r : VFW_E_TIMEOUT;
     }
     state_ = GraphState::Running;
     applyWindow();
@@ -319,11 +324,14 @@ HRESULT FilterGraph::Stop() {
             gst_element_set_state(pipeline_.get(), GST_STATE_PLAYING);
             waitForState(GST_STATE_PLAYING);
         }
-        if (!bus_->hadError()) {
-            gst_element_send_event(pipeline_.get(), gst_event_new_eos());
-            if (!bus_->waitForEnd(stopTimeoutMs_))
-                result = S_FALSE; // gave up waiting; the files may lack their ends
-        }
+        // After an error the branches that still work end their files too;
+        // the broken one may never pass end-of-stream on, so the wait is short.
+        const bool failed = bus_->hadError();
+        gst_element_send_event(pipeline_.get(), gst_event_new_eos());
+        const bool ended = failed ? bus_->waitForEos(std::min(stopTimeoutMs_, kFailedStopWaitMs))
+                                  : bus_->waitForEnd(stopTimeoutMs_);
+        if (!ended || (!failed && bus_->hadError()))
+            result = S_FALSE; // gave up waiting; the files may lack their ends
     }
     gst_element_set_state(pipeline_.get(), GST_STATE_NULL);
     for (auto& f : idle_)

@@ -49,13 +49,19 @@ public:
     HRESULT Render(const PinPtr& out);
     HRESULT Disconnect(const PinPtr& pin);
 
-    // Media control.
+    // Media control. Run fails (VFW_E_TIMEOUT) when the graph is still not
+    // running after its bounded wait, and then nothing runs. Stop answers
+    // S_FALSE when it gave up waiting for the streams to end, and the graph
+    // is stopped all the same.
     HRESULT Run();
     HRESULT Pause();
     HRESULT Stop();
     GraphState GetState() const { return state_; }
 
     VideoWindow& videoWindow() { return window_; }
+    // A name for diagnostics (the recorder names its main graph).
+    void setName(const QString& name) { name_ = name; }
+    const QString& name() const { return name_; }
     GstElement* pipeline() const { return pipeline_.get(); }
 
     // The last error the pipeline reported (empty when none since Run).
@@ -81,6 +87,7 @@ private:
     VideoWindow window_;
     GraphState state_ = GraphState::Stopped;
     int stopTimeoutMs_ = 10000;
+    QString name_;
 };
 
 using FilterGraphPtr = std::shared_ptr<FilterGraph>;

@@ -31,6 +31,11 @@ bool GraphBus::waitForEnd(int timeoutMs) {
                         [this] { return eos_ || error_; });
 }
 
+bool GraphBus::waitForEos(int timeoutMs) {
+    std::unique_lock lock(mutex_);
+    return cv_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return eos_; });
+}
+
 bool GraphBus::hadError() const {
     std::lock_guard lock(mutex_);
     return error_;

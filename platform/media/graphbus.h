@@ -31,6 +31,9 @@ public:
     // Waits until end-of-stream or an error reached the pipeline; false on
     // time-out. Any thread but a streaming one.
     bool waitForEnd(int timeoutMs);
+    // Waits until end-of-stream reached the pipeline, errors or not; false on
+    // time-out.
+    bool waitForEos(int timeoutMs);
     bool hadError() const;
     QString lastError() const;
 

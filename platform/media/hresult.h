@@ -33,6 +33,8 @@ inline constexpr HRESULT VFW_E_NOT_IN_GRAPH = hr(0x8004025F);
 inline constexpr HRESULT VFW_E_WRONG_STATE = hr(0x80040227);
 inline constexpr HRESULT VFW_E_NOT_FOUND = hr(0x80040216);
 inline constexpr HRESULT VFW_E_INVALIDMEDIATYPE = hr(0x80040200);
+inline constexpr HRESULT VFW_E_SAMPLE_TIME_NOT_SET = hr(0x80040249);
+inline constexpr HRESULT VFW_E_TIMEOUT = hr(0x8004022E);
 
 inline constexpr bool SUCCEEDED(HRESULT h) {
     return h >= 0;

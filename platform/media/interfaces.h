@@ -22,31 +22,50 @@ public:
 };
 
 // One buffer as the sample grabber sees it. Times in 100 ns units, running
-// time of the graph.
+// time of the graph. The data are only there for callbacks that asked for
+// them (BufferCB); SampleCB gets the times, length and key-frame flag.
 struct MediaSample {
     std::int64_t start = 0;
     std::int64_t end = 0;
     bool hasTime = false;
     long length = 0;        // bytes
     bool syncPoint = false; // a key frame
-    const std::uint8_t* data = nullptr;
+    HRESULT GetTime(std::int64_t& s, std::int64_t& e) const {
+        s = start;
+        e = end;
+        return hasTime ? S_OK : VFW_E_SAMPLE_TIME_NOT_SET;
+    }
+    long GetActualDataLength() const { return length; }
+    // S_OK for a key frame, S_FALSE otherwise.
+    HRESULT IsSyncPoint() const { return syncPoint ? S_OK : S_FALSE; }
 };
 
-// Called on the streaming thread for each buffer passing the grabber.
+// Called on the streaming thread for each buffer passing the grabber. Must
+// return at once: no blocking, no allocation, no window calls.
 class SampleGrabberCB {
 public:
     virtual ~SampleGrabberCB() = default;
-    // sampleTime: start time in seconds.
-    virtual HRESULT SampleCB(double sampleTime, const MediaSample& sample) = 0;
+    // sampleTime: start time in seconds; sample is null when the buffer has none.
+    virtual HRESULT SampleCB(double sampleTime, const MediaSample* sample) = 0;
+    // The buffer's bytes (callback type 1).
+    virtual HRESULT BufferCB(double sampleTime, const std::uint8_t* data, long length) = 0;
 };
 
 class SampleGrabber : public virtual FilterInterface {
 public:
-    // which: 0 calls SampleCB; other values are not offered. The callback
-    // object stays the caller's; pass nullptr to detach. Thread-safe.
+    // which: 0 calls SampleCB, 1 calls BufferCB. The callback object stays the
+    // caller's; nullptr detaches it. When SetCallback returns, the previous
+    // callback is no longer called nor running. Thread-safe; not from the
+    // callback itself.
     virtual HRESULT SetCallback(SampleGrabberCB* cb, int which) = 0;
+    // true: the grabber keeps a reference to the last buffer (GetCurrentBuffer).
     virtual HRESULT SetBufferSamples(bool buffer) = 0;
+    // true: the first buffer passes, then the stream ends (end-of-stream) and
+    // later buffers are dropped.
     virtual HRESULT SetOneShot(bool oneShot) = 0;
+    // A copy of the last buffer kept with SetBufferSamples(true);
+    // VFW_E_WRONG_STATE when not buffering or nothing has passed yet.
+    virtual HRESULT GetCurrentBuffer(QByteArray& data) const = 0;
 };
 
 // A parameter value: 32-bit integers with the type the filter reports.
@@ -131,6 +150,13 @@ public:
 class SpecifyPropertyPages : public virtual FilterInterface {
 public:
     virtual HRESULT GetPages(QStringList& pages) const = 0;
+};
+
+// The MP4 writer's own settings: the rates its encoders aim at.
+class Mp4WriterSettings : public virtual FilterInterface {
+public:
+    virtual HRESULT SetVideoBitrate(int kbitPerSecond) = 0;
+    virtual HRESULT SetAudioBitrate(int kbitPerSecond) = 0;
 };
 
 // Region and rate of the screen capture device.

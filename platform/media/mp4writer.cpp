@@ -22,6 +22,27 @@ void addMuxedInput(const FilterPtr& f, const QString& name, GstElement* first, G
     });
 }
 
+class WriterSettings : public Mp4WriterSettings {
+public:
+    WriterSettings(GstElement* x264, GstElement* aac) : x264_(x264), aac_(aac) {}
+    HRESULT SetVideoBitrate(int kbit) override {
+        if (kbit <= 0 || kbit > 2048000)
+            return E_INVALIDARG;
+        g_object_set(x264_, "bitrate", static_cast<guint>(kbit), nullptr);
+        return S_OK;
+    }
+    HRESULT SetAudioBitrate(int kbit) override {
+        if (kbit <= 0 || kbit > 320)
+            return E_INVALIDARG;
+        g_object_set(aac_, "bitrate", kbit * 1000, nullptr);
+        return S_OK;
+    }
+
+private:
+    GstElement* x264_; // owned by the filter's bin
+    GstElement* aac_;
+};
+
 } // namespace
 
 FilterPtr makeMp4Writer(const FilterDescriptor& d) {
@@ -39,15 +60,18 @@ FilterPtr makeMp4Writer(const FilterDescriptor& d) {
     if (!linkChain({vqueue, vconvert, x264, parse}) ||
         !linkChain({aqueue, aconvert, resample, aac}) || !linkChain({mux, sink}))
         return nullptr;
-    // Real-time encoding without frame reordering; a key frame every 2 s.
+    // Real-time encoding without frame reordering; a key frame about every
+    // second, so that each one-second fragment can end at the next.
     gst_util_set_object_arg(G_OBJECT(x264), "speed-preset", "veryfast");
     gst_util_set_object_arg(G_OBJECT(x264), "tune", "zerolatency");
-    g_object_set(x264, "key-int-max", 60u, nullptr);
+    g_object_set(x264, "key-int-max", 30u, nullptr);
     g_object_set(mux, "fragment-duration", 1000u, nullptr);
-    g_object_set(sink, "async", FALSE, nullptr);
+    g_object_set(sink, "async", FALSE, "buffer-mode", 2,
+                 nullptr); // unbuffered: fragments land whole
     addMuxedInput(f, d.inputs.value(0), vqueue, parse, mux, "video_%u");
     addMuxedInput(f, d.inputs.value(1), aqueue, aac, mux, "audio_%u");
     f->addInterface(makeFileSinkInterface(sink));
+    f->addInterface(std::make_unique<WriterSettings>(x264, aac));
     return f;
 }
 

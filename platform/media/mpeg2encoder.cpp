@@ -3,6 +3,9 @@
 #include <gst/video/gstvideoencoder.h>
 #include <gst/video/video.h>
 
+#include <algorithm>
+#include <thread>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/opt.h>
@@ -102,6 +105,9 @@ gboolean encStop(GstVideoEncoder* enc) {
     return TRUE;
 }
 
+constexpr int64_t kDvdPeakBitrate = 9800000;     // bit/s
+constexpr int64_t kDvdVideoBufferBits = 1835008; // 112 x 16 kbit
+
 gboolean encSetFormat(GstVideoEncoder* enc, GstVideoCodecState* state) {
     auto* self = PELLORA_MPEG2ENC(enc);
     closeCodec(self);
@@ -122,15 +128,35 @@ gboolean encSetFormat(GstVideoEncoder* enc, GstVideoCodecState* state) {
     c->framerate = AVRational{fpsN, fpsD};
     c->pix_fmt = AV_PIX_FMT_YUV420P;
     c->bit_rate = self->bitrate;
+    // DVD video is MPEG-2 main profile at main level: a peak of at most
+    // 9.8 Mbit/s and a video buffer of at most 1,835,008 bits, or players may
+    // run dry. Other MPEG-2 takes half the peak rate as its buffer.
+    const bool dvd = self->videoFormat > 0;
     if (self->maxBitrate > 0) {
-        c->rc_max_rate = std::max<int64_t>(self->maxBitrate, self->bitrate);
-        c->rc_buffer_size = static_cast<int>(std::min<int64_t>(c->rc_max_rate, 9781248) / 2 * 2);
+        int64_t peak = std::max<int64_t>(self->maxBitrate, self->bitrate);
+        if (dvd)
+            peak = std::min<int64_t>(peak, kDvdPeakBitrate);
+        c->rc_max_rate = peak;
+        c->rc_buffer_size =
+            static_cast<int>(dvd ? std::min<int64_t>(kDvdVideoBufferBits, peak) : peak / 2);
+    } else if (dvd) {
+        c->rc_max_rate = kDvdPeakBitrate;
+        c->rc_buffer_size = kDvdVideoBufferBits;
     }
+    if (dvd)
+        c->bit_rate = std::min<int64_t>(c->bit_rate, kDvdPeakBitrate);
     if (self->minBitrate > 0 && self->minBitrate <= self->bitrate)
         c->rc_min_rate = self->minBitrate;
     c->gop_size = self->gopSize;
     c->max_b_frames = 0; // one frame in, one packet out
-    c->thread_count = 1;
+    // Large pictures are coded in slices on every core; small ones on one
+    // thread, which costs the least.
+    if (c->width >= 1280) {
+        c->thread_type = FF_THREAD_SLICE;
+        c->thread_count = int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    } else {
+        c->thread_count = 1;
+    }
     if (self->closedGop)
         c->flags |= AV_CODEC_FLAG_CLOSED_GOP;
     if (self->profile > 0)

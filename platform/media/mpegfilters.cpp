@@ -73,13 +73,13 @@ private:
 FilterPtr makeMpeg2VideoEncoder(const FilterDescriptor& d) {
     FilterPtr f = Filter::create(d.friendlyName);
     GstElement* convert = f->addElement(makeElement("videoconvert"));
-    // DVD video formats fix the picture size and rate: scaled (with borders
-    // where the shapes differ) and brought to the standard's rate.
+    // DVD video formats fix the picture size and rate: scaled here (with
+    // borders where the shapes differ); the rate the caps ask for is made by
+    // the screen source's own rate keeper, so frames are restamped only once.
     GstElement* scale = f->addElement(makeElement("videoscale"));
-    GstElement* rateConvert = f->addElement(makeElement("videorate"));
     GstElement* caps = f->addElement(makeElement("capsfilter"));
     GstElement* enc = f->addElement(makeElement(kMpeg2EncoderFactory));
-    if (!linkChain({convert, scale, rateConvert, caps, enc}))
+    if (!linkChain({convert, scale, caps, enc}))
         return nullptr;
     g_object_set(scale, "add-borders", TRUE, nullptr);
     CapsRef i420 = CapsRef::adopt(mpeg2VideoCaps());
@@ -340,7 +340,9 @@ FilterPtr fileWriter(const FilterDescriptor& d, bool withParameters) {
     GstElement* sink = f->addElement(makeElement("filesink"));
     if (!sink)
         return nullptr;
-    g_object_set(sink, "async", FALSE, nullptr);
+    // Written as it comes: a recording cut off by a crash keeps all but
+    // what its multiplexer still held.
+    g_object_set(sink, "async", FALSE, "buffer-mode", 2, nullptr);
     f->addStaticPin(d.inputs.value(0), PinDirection::Input, sink, "sink");
     f->addInterface(std::make_unique<FileSink>(sink));
     if (withParameters) {

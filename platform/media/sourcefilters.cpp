@@ -259,6 +259,23 @@ private:
     int mode_ = 0, format_ = 0;
 };
 
+// The sound server moves a recording stream to another source when its own
+// goes away. A recording of a named source must not go on with some other
+// sound without a word: the move is an error of the graph.
+void onSourceMoved(GObject* src, GParamSpec*, gpointer) {
+    gchar* wantedText = nullptr;
+    gchar* currentText = nullptr;
+    g_object_get(src, "device", &wantedText, "current-device", &currentText, nullptr);
+    const GCharPtr wanted(wantedText), current(currentText);
+    if (!wanted.get() || !current.get() || g_strcmp0(wanted.get(), current.get()) == 0)
+        return;
+    GError* error = g_error_new(GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_NOT_FOUND,
+                                "The sound source %s is no longer available", wanted.get());
+    gst_element_post_message(GST_ELEMENT(src),
+                             gst_message_new_error(GST_OBJECT(src), error, "the stream was moved"));
+    g_error_free(error);
+}
+
 // pulsesrc → caps → audiorate (so the audio starts at 0 and has no holes).
 FilterPtr pulseFilter(const QString& friendlyName, const QString& device,
                       const QString& outputPin) {
@@ -268,8 +285,11 @@ FilterPtr pulseFilter(const QString& friendlyName, const QString& device,
     GstElement* rate = f->addElement(makeElement("audiorate"));
     if (!linkChain({src, caps, rate}))
         return nullptr;
-    if (!device.isEmpty())
+    if (!device.isEmpty()) {
         g_object_set(src, "device", device.toUtf8().constData(), nullptr);
+        if (!device.startsWith(u'@')) // "@DEFAULT_MONITOR@" follows the default on purpose
+            g_signal_connect(src, "notify::current-device", G_CALLBACK(onSourceMoved), nullptr);
+    }
     // A short capture buffer: less sound is left unread when the graph stops.
     g_object_set(src, "client-name", "Pellora Video Capture", "buffer-time",
                  static_cast<gint64>(100000), "latency-time", static_cast<gint64>(10000), nullptr);

@@ -1,13 +1,11 @@
 // "Video Renderer": draws into the graph's video window (the owner's window,
-// or a window of its own); with no display or no widgets, frames end in a
-// fake sink.
+// or a window of its own made by the program's widgets layer); with no
+// display and no window to draw into, frames end in a fake sink.
 #include "platform/media/filtermakers.h"
+#include "platform/media/mediawindows.h"
 #include "platform/media/videowindow.h"
 
 #include <gst/video/videooverlay.h>
-
-#include <QApplication>
-#include <QWidget>
 
 #include <cstdlib>
 #include <memory>
@@ -15,20 +13,6 @@
 namespace platform::media {
 
 namespace {
-
-// The renderer's own window, used when the graph's video window has no
-// owner: a plain native window the sink draws into, so that its caption,
-// place and visibility follow the video window exactly.
-class OwnWindow : public QWidget {
-public:
-    OwnWindow() {
-        setAttribute(Qt::WA_NativeWindow);
-        setAttribute(Qt::WA_NoSystemBackground);
-        setAttribute(Qt::WA_PaintOnScreen); // the sink paints, not Qt
-        setUpdatesEnabled(false);
-    }
-    QPaintEngine* paintEngine() const override { return nullptr; }
-};
 
 class Renderer : public VideoRendererControl {
 public:
@@ -40,8 +24,8 @@ public:
         if (!f)
             return;
         const bool display = std::getenv("DISPLAY") && *std::getenv("DISPLAY");
-        const bool widgets = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
-        const bool draw = display && (s.owner || widgets);
+        const bool ownWindows = bool(mediaWindows().makeVideoWindow);
+        const bool draw = display && (s.owner || ownWindows);
         if (draw != drawing_) {
             gst_element_unlink(scale_, sink_);
             gst_element_set_state(sink_, GST_STATE_NULL);
@@ -55,7 +39,7 @@ public:
             gst_element_link(scale_, sink_);
         }
         if (drawing_ && !s.owner && !window_)
-            window_ = std::make_unique<OwnWindow>();
+            window_ = mediaWindows().makeVideoWindow();
         apply(s);
     }
 
@@ -65,9 +49,7 @@ public:
         if (!drawing_)
             return;
         auto* overlay = GST_VIDEO_OVERLAY(sink_);
-        const std::uintptr_t target = s.owner   ? s.owner
-                                      : window_ ? static_cast<std::uintptr_t>(window_->winId())
-                                                : 0;
+        const std::uintptr_t target = s.owner ? s.owner : window_ ? window_->winId() : 0;
         if (target != handle_) {
             handle_ = target;
             gst_video_overlay_set_window_handle(overlay, target);
@@ -77,11 +59,11 @@ public:
                 overlay, static_cast<gint>(s.left), static_cast<gint>(s.top),
                 static_cast<gint>(s.width), static_cast<gint>(s.height));
         if (!s.owner && window_) {
-            window_->setWindowTitle(s.caption);
+            window_->setCaption(s.caption);
             if (s.width > 0 && s.height > 0)
                 window_->setGeometry(static_cast<int>(s.left), static_cast<int>(s.top),
                                      static_cast<int>(s.width), static_cast<int>(s.height));
-            window_->setVisible(shown);
+            window_->setShown(shown);
         }
         gst_video_overlay_expose(overlay);
     }
@@ -93,7 +75,7 @@ private:
     GstElement* sink_;
     bool drawing_ = false;
     std::uintptr_t handle_ = 0;
-    std::unique_ptr<OwnWindow> window_;
+    std::unique_ptr<NativeVideoWindow> window_;
 };
 
 } // namespace

@@ -3,7 +3,7 @@
 #include "platform/bus/windowbus.h"
 #include "platform/core/messagebox.h"
 #include "platform/core/programs.h"
-#include "platform/desktop/pumpwait.h"
+#include "platform/core/pumpwait.h"
 #include "recorder/core/outsideprograms.h"
 #include "recorder/core/settingsstore.h"
 #include "recorder/core/startupfacts.h"

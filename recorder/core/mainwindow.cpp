@@ -2,8 +2,8 @@
 
 #include "platform/core/messagebox.h"
 #include "platform/core/programs.h"
+#include "platform/core/pumpwait.h"
 #include "platform/core/registry.h"
-#include "platform/desktop/pumpwait.h"
 #include "recorder/core/outsideprograms.h"
 #include "recorder/core/settingsstore.h"
 #include "recorder/core/splashdlg.h"
@@ -25,7 +25,9 @@ constexpr char kFilterClassKey[] =
 
 } // namespace
 
-MainWindow* mainWindow() { return g_mainWindow; }
+MainWindow* mainWindow() {
+    return g_mainWindow;
+}
 
 MainWindow::MainWindow() {
     g_mainWindow = this;
@@ -38,7 +40,9 @@ MainWindow::~MainWindow() {
         g_mainWindow = nullptr;
 }
 
-bool MainWindow::ownsTitle() const { return title_->ok(); }
+bool MainWindow::ownsTitle() const {
+    return title_->ok();
+}
 
 void MainWindow::create() {
     SplashDlg splash;
@@ -127,8 +131,9 @@ void MainWindow::onRestored() {
         if (!panel_)
             return;
         panel_->showNormal();
-        platform::sendMessage(QString::fromUtf8(titles::kPanel.data(), qsizetype(titles::kPanel.size())),
-                              platform::registerWindowMessage(QStringLiteral("Tarvo message")), 0, 0);
+        platform::sendMessage(
+            QString::fromUtf8(titles::kPanel.data(), qsizetype(titles::kPanel.size())),
+            platform::registerWindowMessage(QStringLiteral("Tarvo message")), 0, 0);
         panel_->update();
     });
 }

@@ -4,7 +4,7 @@
 #include "platform/core/codepage.h"
 #include "platform/core/messagebox.h"
 #include "platform/core/programs.h"
-#include "platform/desktop/pumpwait.h"
+#include "platform/core/pumpwait.h"
 #include "recorder/core/messages.h"
 #include "recorder/core/outsideprograms.h"
 #include "recorder/core/settingsstore.h"

@@ -8,10 +8,8 @@
 #include "recorder/core/settingsstore.h"
 #include "recorder/core/startupfacts.h"
 #include "recorder/core/trace.h"
-#include "recorder/engine/enginehooks.h"
 #include "recorder/engine/graphtoolkit.h"
-#include "recorder/engine/maingraph.h"
-#include "recorder/region/regionstate.h"
+#include "recorder/engine/recordingengine.h"
 
 #include <cmath>
 
@@ -22,11 +20,6 @@ using platform::media::CLSID_LegacyAmFilterCategory;
 using platform::media::FilterRegistry;
 using platform::media::Variant;
 using platform::media::VarType;
-
-EngineHooks& engineHooks() {
-    static EngineHooks hooks;
-    return hooks;
-}
 
 namespace {
 
@@ -43,15 +36,15 @@ struct SourceMessages {
     const char* before;    // shown first when adding fails; may be null
     const char* cannotAdd; // with the error name
 };
-int createSetUpAndAdd(const platform::media::Guid& clsid, FilterPtr& slot, const QString& name,
-                      int (*setUp)(), const SourceMessages& messages) {
-    MainGraph& g = mainGraph();
+int createSetUpAndAdd(RecordingEngine& g, const platform::media::Guid& clsid, FilterPtr& slot,
+                      const QString& name, int (*setUp)(RecordingEngine&),
+                      const SourceMessages& messages) {
     slot = FilterRegistry::instance().createByClass(clsid);
     if (!slot) {
         platform::messageBox(QLatin1String(messages.cannotCreate));
         return 0;
     }
-    if (!setUp()) {
+    if (!setUp(g)) {
         platform::messageBox(QLatin1String(messages.cannotSetUp));
         return 0;
     }
@@ -67,7 +60,7 @@ int createSetUpAndAdd(const platform::media::Guid& clsid, FilterPtr& slot, const
         return 0;
     }
     // The set-up does not travel between instances here: the new one gets it too.
-    setUp();
+    setUp(g);
     return 1;
 }
 
@@ -81,25 +74,24 @@ void roundVideoFrameRate() {
         rate = 24.0f;
 }
 
-int CreateBackgroundScreenSource() {
-    return createSetUpAndAdd(
-        platform::media::CLSID_BackgroundScreenSource, mainGraph().ScreenSourceFilter,
-        QStringLiteral("ScrCap BCK"), ConfigureBackgroundScreenSource,
-        {"Cannot create screen capture filter", "Cannot communicate with screen capture filter",
-         "Cannot add screen capture filter", "Cannot add video filter (%1)"});
+int CreateBackgroundScreenSource(RecordingEngine& g) {
+    return createSetUpAndAdd(g, platform::media::CLSID_BackgroundScreenSource, g.ScreenSourceFilter,
+                             QStringLiteral("ScrCap BCK"), ConfigureBackgroundScreenSource,
+                             {"Cannot create screen capture filter",
+                              "Cannot communicate with screen capture filter",
+                              "Cannot add screen capture filter", "Cannot add video filter (%1)"});
 }
 
-int ConfigureBackgroundScreenSource() {
-    MainGraph& g = mainGraph();
+int ConfigureBackgroundScreenSource(RecordingEngine& g) {
     const auto setup = g.ScreenSourceFilter
                            ? g.ScreenSourceFilter->query<platform::media::BackgroundScreenSetup>()
                            : nullptr;
     if (!setup)
         return 0;
     const Settings& s = settings();
-    const RegionState& region = regionState();
-    if (region.PickedWindow && engineHooks().focusWindow)
-        engineHooks().focusWindow(region.PickedWindow);
+    const ScreenFacts& region = g.Screen;
+    if (region.PickedWindow && g.Hooks.focusWindow)
+        g.Hooks.focusWindow(region.PickedWindow);
     const std::int64_t values[13] = {std::int64_t(s.FrameRate),
                                      s.Bitcount,
                                      s.xTop,
@@ -116,8 +108,7 @@ int ConfigureBackgroundScreenSource() {
     return platform::media::SUCCEEDED(setup->Setup(values)) ? 1 : 0;
 }
 
-int ConfigureScreenDevice() {
-    MainGraph& g = mainGraph();
+int ConfigureScreenDevice(RecordingEngine& g) {
     const auto config = g.ScreenSourceFilter
                             ? g.ScreenSourceFilter->query<platform::media::ScreenCaptureConfig>()
                             : nullptr;
@@ -130,12 +121,11 @@ int ConfigureScreenDevice() {
     return 1;
 }
 
-FilterPtr addAudioInput(const QString& name) {
-    return AddFilterByName(mainGraph().m_pGB.get(), CLSID_AudioInputDeviceCategory, name);
+FilterPtr addAudioInput(RecordingEngine& g, const QString& name) {
+    return AddFilterByName(g.m_pGB.get(), CLSID_AudioInputDeviceCategory, name);
 }
 
-int AddAudioSource() {
-    MainGraph& g = mainGraph();
+int AddAudioSource(RecordingEngine& g) {
     SettingsStore& store = settingsStore();
     Settings& s = store.record;
     const StartupFacts& f = facts();
@@ -144,42 +134,42 @@ int AddAudioSource() {
                                               QStringLiteral("PushSource Audio Orv"));
         s.AudioOutput = QStringLiteral("Out");
     } else if ((f.IsVistaOrLater && s.Spekto == 0) || (!f.IsVistaOrLater && s.AudioGopher == 0)) {
-        g.AudioSourceFilter = addAudioInput(s.AudioSource);
+        g.AudioSourceFilter = addAudioInput(g, s.AudioSource);
         if (!g.AudioSourceFilter) {
-            if (!PromptForAudioSource())
+            if (!PromptForAudioSource(g))
                 return 0;
-            g.AudioSourceFilter = addAudioInput(s.AudioSource);
+            g.AudioSourceFilter = addAudioInput(g, s.AudioSource);
         }
     } else if (f.IsVistaOrLater && s.Spekto == 1) {
-        if (!CreateLoopbackAudioSource())
+        if (!CreateLoopbackAudioSource(g))
             return 0;
         s.AudioOutput = QStringLiteral("Out");
     }
     return 1;
 }
 
-int CreateLoopbackAudioSource() {
-    return createSetUpAndAdd(
-        platform::media::CLSID_LoopbackAudioSource, mainGraph().AudioSourceFilter,
-        QStringLiteral("VarAru5 Filter"), ConfigureLoopbackAudioSource,
-        {"Cannot create VarAru5 audio filter (1)", "Cannot setup audio capture filter", nullptr,
-         "Cannot add audio filter (%1)"});
+int CreateLoopbackAudioSource(RecordingEngine& g) {
+    return createSetUpAndAdd(g, platform::media::CLSID_LoopbackAudioSource, g.AudioSourceFilter,
+                             QStringLiteral("VarAru5 Filter"), ConfigureLoopbackAudioSource,
+                             {"Cannot create VarAru5 audio filter (1)",
+                              "Cannot setup audio capture filter", nullptr,
+                              "Cannot add audio filter (%1)"});
 }
 
-int ConfigureLoopbackAudioSource() {
-    const FilterPtr& source = mainGraph().AudioSourceFilter;
+int ConfigureLoopbackAudioSource(RecordingEngine& g) {
+    const FilterPtr& source = g.AudioSourceFilter;
     const auto setup = source ? source->query<platform::media::LoopbackAudioSetup>() : nullptr;
     if (!setup)
         return 0;
     return platform::media::SUCCEEDED(setup->Setup(1, settings().Protocol)) ? 1 : 0;
 }
 
-int PromptForAudioSource() {
+int PromptForAudioSource(RecordingEngine& g) {
     if (settings().AudioSource.isEmpty()) {
         platform::messageBox(
             QStringLiteral("Audio recording is not setup. Click OK to search for an "
                            "audio source that can record speaker sound."));
-        if (engineHooks().searchAudioSource && engineHooks().searchAudioSource())
+        if (g.Hooks.searchAudioSource && g.Hooks.searchAudioSource())
             return 1;
         platform::messageBox(
             QStringLiteral("Could not setup audio recording. You can disable audio "
@@ -238,24 +228,24 @@ int applyParameters(const FilterPtr& filter, const ParameterList& list) {
     return platform::media::SUCCEEDED(set->CommitChanges()) ? 1 : 0;
 }
 
-int ConfigureMpegSink() {
-    return applyParameters(mainGraph().SinkFilter, mpegSinkParameters());
+int ConfigureMpegSink(RecordingEngine& g) {
+    return applyParameters(g.SinkFilter, mpegSinkParameters());
 }
 
-int ConfigureMpegMux() {
-    return applyParameters(mainGraph().MultiplexerFilter, mpegMuxParameters());
+int ConfigureMpegMux(RecordingEngine& g) {
+    return applyParameters(g.MultiplexerFilter, mpegMuxParameters());
 }
 
-int ConfigureScaler() {
-    return applyParameters(mainGraph().ScalerFilter, scalerParameters());
+int ConfigureScaler(RecordingEngine& g) {
+    return applyParameters(g.ScalerFilter, scalerParameters());
 }
 
-int ConfigureMpeg2VideoEncoder() {
-    return applyParameters(mainGraph().VideoEncoderFilter, mpeg2VideoEncoderParameters());
+int ConfigureMpeg2VideoEncoder(RecordingEngine& g) {
+    return applyParameters(g.VideoEncoderFilter, mpeg2VideoEncoderParameters());
 }
 
-int ConfigureMpegAudioEncoder() {
-    const FilterPtr& encoder = mainGraph().AudioEncoderFilter;
+int ConfigureMpegAudioEncoder(RecordingEngine& g) {
+    const FilterPtr& encoder = g.AudioEncoderFilter;
     const ParameterList list = mpegAudioEncoderParameters();
     if (list.isEmpty()) {
         // The encoder keeps its own rate; the set is still committed.
@@ -265,21 +255,20 @@ int ConfigureMpegAudioEncoder() {
     return applyParameters(encoder, list);
 }
 
-void ShowAudioHints() {
+void ShowAudioHints(RecordingEngine& g) {
     if (platform::findWindow(QStringLiteral("Pellora Video - Hints")))
         return;
-    if (engineHooks().showDetails)
-        engineHooks().showDetails(QString::fromLatin1(kAudioHintsText));
+    if (g.Hooks.showDetails)
+        g.Hooks.showDetails(QString::fromLatin1(kAudioHintsText));
 }
 
-int BuildAudioTestGraph() {
-    MainGraph& g = mainGraph();
+int BuildAudioTestGraph(RecordingEngine& g) {
     Settings& s = settings();
     if (!g.m_pGB) {
         platform::messageBox(QStringLiteral("Cannot query FilterGraph"));
         return 0;
     }
-    g.AudioSourceFilter = addAudioInput(s.AudioSource);
+    g.AudioSourceFilter = addAudioInput(g, s.AudioSource);
     if (!g.AudioSourceFilter) {
         platform::messageBox(QStringLiteral("Cannot install audio %1 filter").arg(s.AudioSource));
         return 0;

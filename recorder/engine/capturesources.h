@@ -7,34 +7,35 @@
 
 #include "platform/media/filter.h"
 #include "recorder/engine/encoderparameters.h"
+#include "recorder/engine/recordingengine.h"
 
 namespace recorder {
 
-int CreateBackgroundScreenSource();
-int ConfigureBackgroundScreenSource();
-int ConfigureScreenDevice();
+int CreateBackgroundScreenSource(RecordingEngine& g);
+int ConfigureBackgroundScreenSource(RecordingEngine& g);
+int ConfigureScreenDevice(RecordingEngine& g);
 
-int AddAudioSource();
-int CreateLoopbackAudioSource();
-int ConfigureLoopbackAudioSource();
-int PromptForAudioSource();
+int AddAudioSource(RecordingEngine& g);
+int CreateLoopbackAudioSource(RecordingEngine& g);
+int ConfigureLoopbackAudioSource(RecordingEngine& g);
+int PromptForAudioSource(RecordingEngine& g);
 void ReportAudioConnectFailure();
 
-int ConfigureMpegSink();
-int ConfigureMpegMux();
-int ConfigureScaler();
-int ConfigureMpeg2VideoEncoder();
-int ConfigureMpegAudioEncoder();
+int ConfigureMpegSink(RecordingEngine& g);
+int ConfigureMpegMux(RecordingEngine& g);
+int ConfigureScaler(RecordingEngine& g);
+int ConfigureMpeg2VideoEncoder(RecordingEngine& g);
+int ConfigureMpegAudioEncoder(RecordingEngine& g);
 
 // Writes a parameter list to a filter's parameter set and commits it.
 int applyParameters(const platform::media::FilterPtr& filter, const ParameterList& list);
 
-void ShowAudioHints();
-int BuildAudioTestGraph();
+void ShowAudioHints(RecordingEngine& g);
+int BuildAudioTestGraph(RecordingEngine& g);
 
 // The audio input category's entry `name` added to the main graph; empty
 // when there is none.
-platform::media::FilterPtr addAudioInput(const QString& name);
+platform::media::FilterPtr addAudioInput(RecordingEngine& g, const QString& name);
 
 // 29.97 and 23.97 frames/s become 30 and 24 (the setting itself changes).
 void roundVideoFrameRate();

@@ -1,7 +1,7 @@
 #pragma once
 // What the recording engine asks of the parts that own windows and of the
-// audio set-up; each is installed by its owner at start-up and may be left
-// empty (then the engine does without).
+// audio set-up; each is installed by the engine's owner and may be left
+// empty (then the engine does without). Called on the main thread.
 
 #include <QPoint>
 #include <QString>
@@ -19,22 +19,24 @@ struct EngineHooks {
     // The main panel: where it is, whether it hid itself for the recording,
     // minimising it, redrawing it.
     std::function<QPoint()> panelTopLeft;
+    // The main panel's native window (owner of the codecs' dialogs); 0 none.
+    std::function<std::uintptr_t()> panelWindow;
     std::function<bool()> panelHiddenForRecording;
     std::function<void()> minimizePanel;
     std::function<void()> redrawPanel;
     // The preview dialog that shows the recorded picture; returns its window
     // id (0 when it cannot be made).
     std::function<std::uintptr_t(QPoint topLeft, int width, int height, bool hidden)> showPreview;
-    // Attaches the frame-timing callback to the running graph's grabber.
-    std::function<void()> attachFrameTiming;
-    // Destroys the frame-timing callback.
-    std::function<void()> detachFrameTiming;
+    // Closes the preview dialog whose window is `window`.
+    std::function<void(std::uintptr_t window)> closePreview;
     // Sets the text of the recording status window, when there is one.
     std::function<void(const QString&)> setStatusWindowText;
     // Gives the keyboard focus to a window.
     std::function<void(std::uintptr_t window)> focusWindow;
+    // A running recording failed (write error, lost device, element error):
+    // the graph has been stopped and what was written kept. `detail` is the
+    // framework's description of the error.
+    std::function<void(const QString& detail)> recordingFailed;
 };
-
-EngineHooks& engineHooks();
 
 } // namespace recorder

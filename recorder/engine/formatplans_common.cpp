@@ -7,8 +7,8 @@
 #include "recorder/engine/formatplans.h"
 #include "recorder/engine/frametiming.h"
 #include "recorder/engine/graphtoolkit.h"
-#include "recorder/engine/maingraph.h"
 #include "recorder/engine/planhelpers.h"
+#include "recorder/engine/recordingengine.h"
 
 namespace recorder {
 
@@ -17,8 +17,8 @@ namespace plan {
 using platform::media::FAILED;
 using platform::media::PinDirection;
 
-FilterPtr addLegacy(const char* name) {
-    return AddFilterByName(mainGraph().m_pGB.get(), platform::media::CLSID_LegacyAmFilterCategory,
+FilterPtr addLegacy(RecordingEngine& g, const char* name) {
+    return AddFilterByName(g.m_pGB.get(), platform::media::CLSID_LegacyAmFilterCategory,
                            QLatin1String(name));
 }
 
@@ -27,24 +27,24 @@ int cannotInstall(const char* shortName) {
     return 0;
 }
 
-bool join(const FilterPtr& from, const QString& out, const FilterPtr& to, const QString& in) {
-    MainGraph& g = mainGraph();
+bool join(RecordingEngine& g, const FilterPtr& from, const QString& out, const FilterPtr& to,
+          const QString& in) {
     const platform::media::PinPtr o = GetPin(from, PinDirection::Output, out);
     const platform::media::PinPtr i = GetPin(to, PinDirection::Input, in);
     return o && i && g.m_pGB && !FAILED(g.m_pGB->ConnectDirect(o, i));
 }
 
-bool joinOrSay(const FilterPtr& from, const char* out, const FilterPtr& to, const char* in,
-               const char* message) {
-    if (join(from, QLatin1String(out), to, QLatin1String(in)))
+bool joinOrSay(RecordingEngine& g, const FilterPtr& from, const char* out, const FilterPtr& to,
+               const char* in, const char* message) {
+    if (join(g, from, QLatin1String(out), to, QLatin1String(in)))
         return true;
     platform::messageBox(QLatin1String(message));
     return false;
 }
 
-bool joinAll(std::initializer_list<Join> joins) {
+bool joinAll(RecordingEngine& g, std::initializer_list<Join> joins) {
     for (const Join& j : joins)
-        if (!joinOrSay(j.from, j.out, j.to, j.in, j.message))
+        if (!joinOrSay(g, j.from, j.out, j.to, j.in, j.message))
             return false;
     return true;
 }
@@ -53,8 +53,7 @@ QString screenPin() {
     return settings().Screen == 1 ? QStringLiteral("Capture") : QStringLiteral("Output");
 }
 
-bool renderPreview() {
-    MainGraph& g = mainGraph();
+bool renderPreview(RecordingEngine& g) {
     const platform::media::PinPtr out =
         GetPin(g.TeeFilter, PinDirection::Output, QStringLiteral("Output2"));
     if (!out || FAILED(g.m_pGB->Render(out))) {
@@ -66,13 +65,14 @@ bool renderPreview() {
 
 } // namespace plan
 
-int ScreenSourceStep(ScreenPlan plan) {
-    MainGraph& g = mainGraph();
+using namespace plan;
+
+int ScreenSourceStep(RecordingEngine& g, ScreenPlan plan) {
     Settings& s = settings();
     if (s.Screen == 1) {
         if (plan == ScreenPlan::Mpeg2 || plan == ScreenPlan::WindowsMedia ||
             plan == ScreenPlan::Mp4) {
-            if (!InstallSampleGrabber()) {
+            if (!InstallSampleGrabber(g)) {
                 g.SampleGrabberFilter.reset();
                 g.Grabber.reset();
             }
@@ -80,7 +80,7 @@ int ScreenSourceStep(ScreenPlan plan) {
         g.ScreenSourceFilter =
             AddFilterByName(g.m_pGB.get(), platform::media::CLSID_VideoInputDeviceCategory,
                             QStringLiteral("UScreenCapture"));
-    } else if (!CreateBackgroundScreenSource()) {
+    } else if (!CreateBackgroundScreenSource(g)) {
         return 0;
     }
     if (!g.ScreenSourceFilter) {
@@ -89,9 +89,10 @@ int ScreenSourceStep(ScreenPlan plan) {
         return 0;
     }
     if (s.Screen == 1) {
-        if (plan == ScreenPlan::UncompressedAvi)
-            return 1;
-        if (!ConfigureScreenDevice()) {
+        // Every plan gives the device its rectangle and rate, uncompressed
+        // AVI included: a device source keeps no set-up of its own here, and
+        // without it the whole screen would be recorded.
+        if (!ConfigureScreenDevice(g)) {
             platform::messageBox(QStringLiteral(
                 "Cannot write screen corrdinates. Please close and restart the program."));
             return 0;
@@ -100,7 +101,7 @@ int ScreenSourceStep(ScreenPlan plan) {
     }
     if (plan == ScreenPlan::Mpeg2 || plan == ScreenPlan::Mp4)
         return 1;
-    if (!ConfigureBackgroundScreenSource()) {
+    if (!ConfigureBackgroundScreenSource(g)) {
         platform::messageBox(QStringLiteral("Cannot setup screen capture filter"));
         if (plan != ScreenPlan::WindowsMedia)
             return 0;
@@ -108,7 +109,63 @@ int ScreenSourceStep(ScreenPlan plan) {
     return 1;
 }
 
-int AskVideoOnlyWhenAudioMissing() {
+int JoinScreenToVideoInput(RecordingEngine& g, const FilterPtr& encoder, const char* input) {
+    const Settings& s = settings();
+    const QString screen = screenPin();
+    if (g.SampleGrabberFilter) {
+        const bool grabberJoined =
+            join(g, g.ScreenSourceFilter, screen, g.SampleGrabberFilter, QStringLiteral("Input"));
+        if (!grabberJoined) {
+            g.SampleGrabberFilter.reset();
+            g.Grabber.reset();
+            if (!join(g, g.ScreenSourceFilter, screen, g.TeeFilter, QStringLiteral("Input"))) {
+                platform::messageBox(QStringLiteral("Cannot connect Screen Capture to tee"));
+                return 0;
+            }
+        } else if (!joinOrSay(g, g.SampleGrabberFilter, "Output", g.TeeFilter, "Input",
+                              "Cannot connect SG to tee")) {
+            return 0;
+        }
+    } else if (!join(g, g.ScreenSourceFilter, screen, g.TeeFilter, QStringLiteral("Input"))) {
+        platform::messageBox(QStringLiteral("Cannot connect Screen Capture to tee"));
+        return 0;
+    }
+    if (s.Resize) {
+        if (!joinOrSay(g, g.TeeFilter, "Output1", g.ScalerFilter, "Input Video Pin",
+                       "Cannot connect tee to Scaler"))
+            return 0;
+        if (!ConfigureScaler(g)) {
+            platform::messageBox(
+                QStringLiteral("Cannot configure %1").arg(QStringLiteral("Scaler")));
+            if (!joinOrSay(g, g.TeeFilter, "Output1", encoder, input,
+                           "Cannot connect tee to Encoder"))
+                return 0;
+        } else if (!joinOrSay(g, g.ScalerFilter, "Output Video Pin", encoder, input,
+                              "Cannot connect Scaler to Encoder")) {
+            return 0;
+        }
+    } else if (!joinOrSay(g, g.TeeFilter, "Output1", encoder, input,
+                          "Cannot connect Screen Capture to Encoder (2)")) {
+        return 0;
+    }
+    return 1;
+}
+
+void FinishPreviewAndGrabber(RecordingEngine& g) {
+    if (g.TeeFilter) {
+        renderPreview(g);
+        if (!g.PreviewActive && g.pVW) {
+            g.pVW->put_AutoShow(false);
+            g.pVW->put_Visible(false);
+        }
+    }
+    if (g.Grabber) {
+        g.Grabber->SetBufferSamples(false);
+        g.Grabber->SetOneShot(false);
+    }
+}
+
+int AskVideoOnlyWhenAudioMissing(RecordingEngine&) {
     Settings& s = settings();
     if (s.VideoOnly || (!s.AudioOutput.isEmpty() && !s.AudioSource.isEmpty()))
         return 1;

@@ -8,8 +8,8 @@
 #include "recorder/engine/capturesources.h"
 #include "recorder/engine/formatplans.h"
 #include "recorder/engine/graphtoolkit.h"
-#include "recorder/engine/maingraph.h"
 #include "recorder/engine/planhelpers.h"
+#include "recorder/engine/recordingengine.h"
 
 namespace recorder {
 namespace {
@@ -21,15 +21,14 @@ using platform::media::PinDirection;
 using namespace plan;
 
 // The multiplexer, added twice when its first instance shows a busy first input.
-int addMultiplexer() {
-    MainGraph& g = mainGraph();
-    g.MultiplexerFilter = addLegacy("MainConcept MPEG Multiplexer");
+int addMultiplexer(RecordingEngine& g) {
+    g.MultiplexerFilter = addLegacy(g, "MainConcept MPEG Multiplexer");
     if (!g.MultiplexerFilter)
         return cannotInstall("Mux");
     if (FAILED(EnumInputPins(g.MultiplexerFilter, PinDirection::Input)))
         return cannotInstall("Mux");
     if (InputPinNames[0].contains(QStringLiteral("Input1"))) {
-        g.MultiplexerFilter = addLegacy("MainConcept MPEG Multiplexer");
+        g.MultiplexerFilter = addLegacy(g, "MainConcept MPEG Multiplexer");
         if (!g.MultiplexerFilter)
             return cannotInstall("Mux");
     }
@@ -37,9 +36,8 @@ int addMultiplexer() {
 }
 
 // The sink with its output file.
-int addSink(bool traceName) {
-    MainGraph& g = mainGraph();
-    g.SinkFilter = addLegacy("MainConcept Sink Filter");
+int addSink(RecordingEngine& g, bool traceName) {
+    g.SinkFilter = addLegacy(g, "MainConcept Sink Filter");
     if (!g.SinkFilter)
         return cannotInstall("File Writer");
     g.FileSink = g.SinkFilter->query<platform::media::FileSinkFilter>();
@@ -56,224 +54,173 @@ int addSink(bool traceName) {
         platform::messageBox(QStringLiteral("Cannot create file %1").arg(g.OutputFileName));
         return 0;
     }
-    if (!ConfigureMpegSink())
+    if (!ConfigureMpegSink(g))
         platform::messageBox(QStringLiteral("Cannot configure MPEG writer"));
     return 1;
 }
 
 // The screen source, the MPEG-2 encoder and the multiplexer: how every
 // MPEG-2 plan begins.
-int addScreenEncoderAndMultiplexer(ScreenPlan plan) {
-    MainGraph& g = mainGraph();
-    if (!ScreenSourceStep(plan))
+int addScreenEncoderAndMultiplexer(RecordingEngine& g, ScreenPlan plan) {
+    if (!ScreenSourceStep(g, plan))
         return 0;
-    g.VideoEncoderFilter = addLegacy("MainConcept MPEG-2 Video Encoder");
+    g.VideoEncoderFilter = addLegacy(g, "MainConcept MPEG-2 Video Encoder");
     if (!g.VideoEncoderFilter)
         return cannotInstall("MPEG Encoder");
-    return addMultiplexer();
+    return addMultiplexer(g);
 }
 
-int addScalerWhenResizing() {
+int addScalerWhenResizing(RecordingEngine& g) {
     if (!settings().Resize)
         return 1;
-    mainGraph().ScalerFilter = addLegacy("MainConcept ImageScaler");
-    return mainGraph().ScalerFilter ? 1 : cannotInstall("Scaler");
+    g.ScalerFilter = addLegacy(g, "MainConcept ImageScaler");
+    return g.ScalerFilter ? 1 : cannotInstall("Scaler");
 }
 
 } // namespace
 
-int Mpeg2FilterPlan() {
-    MainGraph& g = mainGraph();
+int Mpeg2FilterPlan(RecordingEngine& g) {
     const Settings& s = settings();
-    if (!addScreenEncoderAndMultiplexer(ScreenPlan::Mpeg2))
+    if (!addScreenEncoderAndMultiplexer(g, ScreenPlan::Mpeg2))
         return 0;
-    if (!ConfigureMpegMux())
+    if (!ConfigureMpegMux(g))
         platform::messageBox(QStringLiteral("MPEG Multiplexer cannot be configured"));
-    if (!addScalerWhenResizing() || !addSink(false))
+    if (!addScalerWhenResizing(g) || !addSink(g, false))
         return 0;
     if (!s.VideoOnly) {
-        g.AudioEncoderFilter = addLegacy("MainConcept Layer II Audio Encoder");
+        g.AudioEncoderFilter = addLegacy(g, "MainConcept Layer II Audio Encoder");
         if (!g.AudioEncoderFilter)
             return cannotInstall("MPEG Audio Encoder");
-        if (!AddAudioSource())
+        if (!AddAudioSource(g))
             return 0;
     }
     if (!s.AudioOnly) {
-        g.TeeFilter = addLegacy("MainConcept InfTee Filter");
-        g.PreviewConverterFilter = addLegacy("MainConcept Color Space Converter");
-        g.RendererFilter = addLegacy("Video Renderer");
+        g.TeeFilter = addLegacy(g, "MainConcept InfTee Filter");
+        g.PreviewConverterFilter = addLegacy(g, "MainConcept Color Space Converter");
+        g.RendererFilter = addLegacy(g, "Video Renderer");
     }
     return 1;
 }
 
-int Mpeg2ConnectionPlan() {
-    MainGraph& g = mainGraph();
-    if (!AskVideoOnlyWhenAudioMissing())
+int Mpeg2ConnectionPlan(RecordingEngine& g) {
+    if (!AskVideoOnlyWhenAudioMissing(g))
         return 0;
     const Settings& s = settings();
-    const QString screen = screenPin();
-    if (!s.VideoOnly && !join(g.AudioSourceFilter, s.AudioOutput, g.AudioEncoderFilter,
+    if (!s.VideoOnly && !join(g, g.AudioSourceFilter, s.AudioOutput, g.AudioEncoderFilter,
                               QStringLiteral("XForm In"))) {
         ReportAudioConnectFailure();
         return 0;
     }
-    bool grabberJoined = false;
-    if (g.SampleGrabberFilter) {
-        grabberJoined =
-            join(g.ScreenSourceFilter, screen, g.SampleGrabberFilter, QStringLiteral("Input"));
-        if (!grabberJoined) {
-            g.SampleGrabberFilter.reset();
-            g.Grabber.reset();
-            if (!join(g.ScreenSourceFilter, screen, g.TeeFilter, QStringLiteral("Input"))) {
-                platform::messageBox(QStringLiteral("Cannot connect Screen Capture to tee"));
-                return 0;
-            }
-        } else if (!joinOrSay(g.SampleGrabberFilter, "Output", g.TeeFilter, "Input",
-                              "Cannot connect SG to tee")) {
-            return 0;
-        }
-    } else if (!join(g.ScreenSourceFilter, screen, g.TeeFilter, QStringLiteral("Input"))) {
-        platform::messageBox(QStringLiteral("Cannot connect Screen Capture to tee"));
+    if (!JoinScreenToVideoInput(g, g.VideoEncoderFilter, "Input"))
         return 0;
-    }
-    if (s.Resize) {
-        if (!joinOrSay(g.TeeFilter, "Output1", g.ScalerFilter, "Input Video Pin",
-                       "Cannot connect tee to Scaler"))
-            return 0;
-        if (!ConfigureScaler()) {
-            platform::messageBox(
-                QStringLiteral("Cannot configure %1").arg(QStringLiteral("Scaler")));
-            if (!joinOrSay(g.TeeFilter, "Output1", g.VideoEncoderFilter, "Input",
-                           "Cannot connect tee to Encoder"))
-                return 0;
-        } else if (!joinOrSay(g.ScalerFilter, "Output Video Pin", g.VideoEncoderFilter, "Input",
-                              "Cannot connect Scaler to Encoder")) {
-            return 0;
-        }
-    } else if (!joinOrSay(g.TeeFilter, "Output1", g.VideoEncoderFilter, "Input",
-                          "Cannot connect Screen Capture to Encoder (2)")) {
-        return 0;
-    }
-    if (!joinAll({{g.VideoEncoderFilter, "Output", g.MultiplexerFilter, "Input0",
-                   "Cannot connect Encoder to Mux"},
-                  {g.MultiplexerFilter, "Out", g.SinkFilter, "Input",
-                   "Cannot connect Timer to File Writer"}}))
+    if (!joinAll(g, {{g.VideoEncoderFilter, "Output", g.MultiplexerFilter, "Input0",
+                      "Cannot connect Encoder to Mux"},
+                     {g.MultiplexerFilter, "Out", g.SinkFilter, "Input",
+                      "Cannot connect Timer to File Writer"}}))
         return 0;
     if (!s.VideoOnly) {
-        if (!joinOrSay(g.AudioEncoderFilter, "XForm Out", g.MultiplexerFilter, "Input1",
+        if (!joinOrSay(g, g.AudioEncoderFilter, "XForm Out", g.MultiplexerFilter, "Input1",
                        "Cannot connect Audio Encoder to Mux"))
             return 0;
-        if (!ConfigureMpegAudioEncoder())
+        if (!ConfigureMpegAudioEncoder(g))
             platform::messageBox(QStringLiteral("Cannot configure audio encoder"));
     }
-    if (!ConfigureMpeg2VideoEncoder())
+    if (!ConfigureMpeg2VideoEncoder(g))
         platform::messageBox(QStringLiteral("Cannot configure video encoder"));
-    if (g.TeeFilter) {
-        renderPreview();
-        if (!g.PreviewActive && g.pVW) {
-            g.pVW->put_AutoShow(false);
-            g.pVW->put_Visible(false);
-        }
-    }
-    if (g.Grabber) {
-        g.Grabber->SetBufferSamples(false);
-        g.Grabber->SetOneShot(false);
-    }
+    FinishPreviewAndGrabber(g);
     return 1;
 }
 
-int DualAudioMpeg2FilterPlan() {
-    MainGraph& g = mainGraph();
+int DualAudioMpeg2FilterPlan(RecordingEngine& g) {
     Settings& s = settings();
     const StartupFacts& f = facts();
     // Here the scaler comes before the multiplexer is configured.
-    if (!addScreenEncoderAndMultiplexer(ScreenPlan::DualAudio) || !addScalerWhenResizing())
+    if (!addScreenEncoderAndMultiplexer(g, ScreenPlan::DualAudio) || !addScalerWhenResizing(g))
         return 0;
-    if (!ConfigureMpegMux())
+    if (!ConfigureMpegMux(g))
         platform::messageBox(QStringLiteral("MPEG Multiplexer cannot be configured"));
-    if (!addSink(true))
+    if (!addSink(g, true))
         return 0;
     if (!s.VideoOnly) {
-        g.AudioEncoderFilter = addLegacy("MainConcept Layer II Audio Encoder");
+        g.AudioEncoderFilter = addLegacy(g, "MainConcept Layer II Audio Encoder");
         if (!g.AudioEncoderFilter)
             return cannotInstall("MPEG Audio Encoder");
         if ((f.IsVistaOrLater && s.Spekto == 0) || (!f.IsVistaOrLater && s.AudioGopher == 0)) {
-            g.AudioSourceFilter = addAudioInput(s.AudioSource);
+            g.AudioSourceFilter = addAudioInput(g, s.AudioSource);
             if (!g.AudioSourceFilter) {
                 platform::messageBox(QStringLiteral("Cannot install %1 filter").arg(s.AudioSource));
                 return 0;
             }
         } else if (f.IsVistaOrLater && s.Spekto == 1) {
-            if (!CreateLoopbackAudioSource())
+            if (!CreateLoopbackAudioSource(g))
                 return 0;
             s.AudioOutput = QStringLiteral("Out");
         }
     }
-    g.TeeFilter = addLegacy("MainConcept InfTee Filter");
+    g.TeeFilter = addLegacy(g, "MainConcept InfTee Filter");
     if (!g.TeeFilter)
         return cannotInstall("Tee");
     if (g.PreviewActive) {
-        g.PreviewConverterFilter = addLegacy("MainConcept Color Space Converter");
-        g.RendererFilter = addLegacy("Video Renderer");
+        g.PreviewConverterFilter = addLegacy(g, "MainConcept Color Space Converter");
+        g.RendererFilter = addLegacy(g, "Video Renderer");
         if (!g.RendererFilter)
             return cannotInstall("Renderer");
     }
-    g.SecondAudioSourceFilter = addAudioInput(s.AudioSource);
+    g.SecondAudioSourceFilter = addAudioInput(g, s.AudioSource);
     if (!g.SecondAudioSourceFilter) {
         platform::messageBox(
             QStringLiteral("Cannot install audio source %1 filter").arg(s.AudioSource));
         return 0;
     }
-    g.SecondAudioEncoderFilter = addLegacy("MainConcept Layer II Audio Encoder");
+    g.SecondAudioEncoderFilter = addLegacy(g, "MainConcept Layer II Audio Encoder");
     if (!g.SecondAudioEncoderFilter)
         return cannotInstall("MPEG Audio Encoder 1");
     return 1;
 }
 
-int DualAudioMpeg2ConnectionPlan() {
-    MainGraph& g = mainGraph();
+int DualAudioMpeg2ConnectionPlan(RecordingEngine& g) {
     const Settings& s = settings();
-    if (!s.VideoOnly && !join(g.AudioSourceFilter, s.AudioOutput, g.AudioEncoderFilter,
+    if (!s.VideoOnly && !join(g, g.AudioSourceFilter, s.AudioOutput, g.AudioEncoderFilter,
                               QStringLiteral("XForm In"))) {
         platform::messageBox(QStringLiteral("Cannot connect Audio to Encoder"));
         return 0;
     }
-    if (!joinOrSay(g.SecondAudioSourceFilter, "Capture", g.SecondAudioEncoderFilter, "XForm In",
+    if (!joinOrSay(g, g.SecondAudioSourceFilter, "Capture", g.SecondAudioEncoderFilter, "XForm In",
                    "Cannot connect Audio1 to Encoder1"))
         return 0;
     // The device source's pin is "Capture", the background source's "Output".
-    if (!join(g.ScreenSourceFilter, screenPin(), g.TeeFilter, QStringLiteral("Input"))) {
+    if (!join(g, g.ScreenSourceFilter, screenPin(), g.TeeFilter, QStringLiteral("Input"))) {
         platform::messageBox(QStringLiteral("Cannot connect Screen Capture to tee"));
         return 0;
     }
     if (s.Resize) {
-        if (!joinAll({{g.TeeFilter, "Output1", g.ScalerFilter, "Input Video Pin",
-                       "Cannot connect Scaler to Tee"},
-                      {g.ScalerFilter, "Output Video Pin", g.VideoEncoderFilter, "Input",
-                       "Cannot connect Encoder to Tee"}}))
+        if (!joinAll(g, {{g.TeeFilter, "Output1", g.ScalerFilter, "Input Video Pin",
+                          "Cannot connect Scaler to Tee"},
+                         {g.ScalerFilter, "Output Video Pin", g.VideoEncoderFilter, "Input",
+                          "Cannot connect Encoder to Tee"}}))
             return 0;
-        if (!ConfigureScaler())
+        if (!ConfigureScaler(g))
             platform::messageBox(
                 QStringLiteral("Cannot configure %1").arg(QStringLiteral("Scaler")));
-    } else if (!joinOrSay(g.TeeFilter, "Output1", g.VideoEncoderFilter, "Input",
+    } else if (!joinOrSay(g, g.TeeFilter, "Output1", g.VideoEncoderFilter, "Input",
                           "Cannot connect Screen Capture to Encoder")) {
         return 0;
     }
-    if (!joinAll({{g.VideoEncoderFilter, "Output", g.MultiplexerFilter, "Input0",
-                   "Cannot connect Encoder to Mux"},
-                  {g.MultiplexerFilter, "Out", g.SinkFilter, "Input",
-                   "Cannot connect Mux to File Writer"}}))
+    if (!joinAll(g, {{g.VideoEncoderFilter, "Output", g.MultiplexerFilter, "Input0",
+                      "Cannot connect Encoder to Mux"},
+                     {g.MultiplexerFilter, "Out", g.SinkFilter, "Input",
+                      "Cannot connect Mux to File Writer"}}))
         return 0;
     if (g.PreviewActive)
-        renderPreview();
+        renderPreview(g);
     if (!s.VideoOnly) {
-        if (!joinAll({{g.AudioEncoderFilter, "XForm Out", g.MultiplexerFilter, "Input1",
-                       "Cannot connect Audio Encoder to Mux"},
-                      {g.SecondAudioEncoderFilter, "XForm Out", g.MultiplexerFilter, "Input2",
-                       "Cannot connect Audio Encoder 1 to Mux 2"}}))
+        if (!joinAll(g, {{g.AudioEncoderFilter, "XForm Out", g.MultiplexerFilter, "Input1",
+                          "Cannot connect Audio Encoder to Mux"},
+                         {g.SecondAudioEncoderFilter, "XForm Out", g.MultiplexerFilter, "Input2",
+                          "Cannot connect Audio Encoder 1 to Mux 2"}}))
             return 0;
     }
-    if (!ConfigureMpeg2VideoEncoder())
+    if (!ConfigureMpeg2VideoEncoder(g))
         platform::messageBox(QStringLiteral("Cannot configure video encoder"));
     return 1;
 }

@@ -9,8 +9,8 @@
 #include "recorder/engine/capturesources.h"
 #include "recorder/engine/formatplans.h"
 #include "recorder/engine/graphtoolkit.h"
-#include "recorder/engine/maingraph.h"
 #include "recorder/engine/planhelpers.h"
+#include "recorder/engine/recordingengine.h"
 
 namespace recorder {
 namespace {
@@ -30,8 +30,7 @@ bool loopbackCase() {
     return facts().IsVistaOrLater && settings().Spekto == 1;
 }
 
-int installWriter() {
-    MainGraph& g = mainGraph();
+int installWriter(RecordingEngine& g) {
     const HRESULT status = setupAsfWriter(g.OutputFileName, g.m_pGB.get(), g.AsfWriterFilter);
     DebugTrace(QStringLiteral("\r\npASFWriter=0x%1").arg(quintptr(g.AsfWriterFilter.get()), 0, 16));
     if (FAILED(status)) {
@@ -43,34 +42,32 @@ int installWriter() {
 
 } // namespace
 
-int WindowsMediaFilterPlan() {
-    MainGraph& g = mainGraph();
+int WindowsMediaFilterPlan(RecordingEngine& g) {
     const Settings& s = settings();
-    if (!s.AudioOnly && !ScreenSourceStep(ScreenPlan::WindowsMedia))
+    if (!s.AudioOnly && !ScreenSourceStep(g, ScreenPlan::WindowsMedia))
         return 0;
-    if (!installWriter())
+    if (!installWriter(g))
         return 0;
-    if (!s.VideoOnly && !AddAudioSource())
+    if (!s.VideoOnly && !AddAudioSource(g))
         return 0;
     // A grabber needs the tee to pass the picture on, preview or not.
     if (g.PreviewActive || (g.SampleGrabberFilter && !s.AudioOnly)) {
-        g.TeeFilter = addLegacy("MainConcept InfTee Filter");
+        g.TeeFilter = addLegacy(g, "MainConcept InfTee Filter");
         if (!g.TeeFilter)
             return cannotInstall("Tee");
     }
     if (g.PreviewActive) {
-        g.RecordingConverterFilter = addLegacy("MainConcept Color Space Converter");
+        g.RecordingConverterFilter = addLegacy(g, "MainConcept Color Space Converter");
         if (!g.RecordingConverterFilter)
             return cannotInstall("Color1");
-        g.RendererFilter = addLegacy("Video Renderer");
+        g.RendererFilter = addLegacy(g, "Video Renderer");
         if (!g.RendererFilter)
             return cannotInstall("Renderer");
     }
     return 1;
 }
 
-int WindowsMediaConnectionPlan() {
-    MainGraph& g = mainGraph();
+int WindowsMediaConnectionPlan(RecordingEngine& g) {
     const Settings& s = settings();
     if (!s.VideoOnly) {
         if (namedSourceCase()) {
@@ -88,7 +85,7 @@ int WindowsMediaConnectionPlan() {
                 return 0;
             }
         } else if (loopbackCase()) {
-            if (!join(g.AudioSourceFilter, QStringLiteral("Out"), g.AsfWriterFilter,
+            if (!join(g, g.AudioSourceFilter, QStringLiteral("Out"), g.AsfWriterFilter,
                       QStringLiteral("Audio Input 01"))) {
                 ReportAudioConnectFailure();
                 return 0;
@@ -98,36 +95,36 @@ int WindowsMediaConnectionPlan() {
     if (!s.AudioOnly) {
         const QString screen = screenPin();
         if (g.SampleGrabberFilter) {
-            if (!join(g.ScreenSourceFilter, screen, g.SampleGrabberFilter,
+            if (!join(g, g.ScreenSourceFilter, screen, g.SampleGrabberFilter,
                       QStringLiteral("Input"))) {
                 g.SampleGrabberFilter.reset();
                 g.Grabber.reset();
-                if (!join(g.ScreenSourceFilter, screen, g.TeeFilter, QStringLiteral("Input"))) {
+                if (!join(g, g.ScreenSourceFilter, screen, g.TeeFilter, QStringLiteral("Input"))) {
                     platform::messageBox(QStringLiteral("Cannot connect Screen to Tee"));
                     return 0;
                 }
-            } else if (!joinOrSay(g.SampleGrabberFilter, "Output", g.TeeFilter, "Input",
+            } else if (!joinOrSay(g, g.SampleGrabberFilter, "Output", g.TeeFilter, "Input",
                                   "Cannot connect SG to Tee")) {
                 return 0;
             }
-            if (!joinOrSay(g.TeeFilter, "Output1", g.AsfWriterFilter, "Video Input 01",
+            if (!joinOrSay(g, g.TeeFilter, "Output1", g.AsfWriterFilter, "Video Input 01",
                            "Cannot connect Encoder to Tee"))
                 return 0;
         } else if (g.PreviewActive) {
-            if (!join(g.ScreenSourceFilter, screen, g.TeeFilter, QStringLiteral("Input"))) {
+            if (!join(g, g.ScreenSourceFilter, screen, g.TeeFilter, QStringLiteral("Input"))) {
                 platform::messageBox(QStringLiteral("Cannot connect Screen to Tee"));
                 return 0;
             }
-            if (!joinOrSay(g.TeeFilter, "Output1", g.AsfWriterFilter, "Video Input 01",
+            if (!joinOrSay(g, g.TeeFilter, "Output1", g.AsfWriterFilter, "Video Input 01",
                            "Cannot connect Encoder to Tee"))
                 return 0;
-        } else if (!join(g.ScreenSourceFilter, screen, g.AsfWriterFilter,
+        } else if (!join(g, g.ScreenSourceFilter, screen, g.AsfWriterFilter,
                          QStringLiteral("Video Input 01"))) {
             platform::messageBox(QStringLiteral("Cannot connect Encoder to screen"));
             return 0;
         }
         if (g.PreviewActive)
-            renderPreview();
+            renderPreview(g);
     }
     if (g.Grabber) {
         g.Grabber->SetBufferSamples(false);
@@ -136,10 +133,9 @@ int WindowsMediaConnectionPlan() {
     return 1;
 }
 
-int TestRecordingPlan() {
-    MainGraph& g = mainGraph();
+int TestRecordingPlan(RecordingEngine& g) {
     Settings& s = settings();
-    bool background = CreateBackgroundScreenSource() && ConfigureBackgroundScreenSource();
+    bool background = CreateBackgroundScreenSource(g) && ConfigureBackgroundScreenSource(g);
     if (!background) {
         if (g.ScreenSourceFilter && g.m_pGB)
             g.m_pGB->RemoveFilter(g.ScreenSourceFilter);
@@ -147,23 +143,24 @@ int TestRecordingPlan() {
             AddFilterByName(g.m_pGB.get(), platform::media::CLSID_VideoInputDeviceCategory,
                             QStringLiteral("UScreenCapture"));
         if (g.ScreenSourceFilter)
-            ConfigureScreenDevice();
+            ConfigureScreenDevice(g);
     }
     if (!g.ScreenSourceFilter) {
         platform::messageBox(QStringLiteral("Cannot install Screen filter"));
         return 0;
     }
-    if (!installWriter())
+    if (!installWriter(g))
         return 0;
     const QString screen = background ? QStringLiteral("Output") : QStringLiteral("Capture");
-    if (!join(g.ScreenSourceFilter, screen, g.AsfWriterFilter, QStringLiteral("Video Input 01"))) {
+    if (!join(g, g.ScreenSourceFilter, screen, g.AsfWriterFilter,
+              QStringLiteral("Video Input 01"))) {
         platform::messageBox(QStringLiteral("Cannot connect simple screen to ASF Encoder"));
         return 0;
     }
     if (namedSourceCase()) {
-        g.AudioSourceFilter = addAudioInput(s.AudioSource);
+        g.AudioSourceFilter = addAudioInput(g, s.AudioSource);
     } else if (loopbackCase()) {
-        if (!CreateLoopbackAudioSource())
+        if (!CreateLoopbackAudioSource(g))
             return 0;
         s.AudioOutput = QStringLiteral("Out");
     }
@@ -172,7 +169,7 @@ int TestRecordingPlan() {
             QStringLiteral("Cannot install simple audio source %1 filter").arg(s.AudioSource));
         return 0;
     }
-    if (!join(g.AudioSourceFilter, s.AudioOutput, g.AsfWriterFilter,
+    if (!join(g, g.AudioSourceFilter, s.AudioOutput, g.AsfWriterFilter,
               QStringLiteral("Audio Input 01"))) {
         platform::messageBox(QStringLiteral("Cannot connect simple audio to Encoder"));
         return 0;

@@ -4,7 +4,6 @@
 #include "platform/media/interfaces.h"
 #include "platform/media/propertyframe.h"
 #include "recorder/core/trace.h"
-#include "recorder/engine/graphhandles.h"
 
 #include <vector>
 
@@ -263,7 +262,7 @@ FilterPtr AddFilterByName(FilterGraph* graph, const Guid& category, const QStrin
         return nullptr;
     }
     DebugTrace(QStringLiteral("\r\n\r\nFOUND %1. filter=0x%2").arg(name, hex(filter)));
-    if (graph && graph == m_pGB.get())
+    if (graph && graph->name() == QLatin1String("m_pGB"))
         DebugTrace(QStringLiteral("filter=%1 wName=%2")
                        .arg(static_cast<qulonglong>(reinterpret_cast<std::uintptr_t>(filter.get())))
                        .arg(name));

@@ -7,17 +7,21 @@
 
 #include <initializer_list>
 
+namespace recorder {
+struct RecordingEngine;
+}
+
 namespace recorder::plan {
 
 // A legacy-category filter by friendly name, added to the main graph.
-platform::media::FilterPtr addLegacy(const char* name);
+platform::media::FilterPtr addLegacy(RecordingEngine& g, const char* name);
 // "Cannot install %s filter" with the short name; returns 0.
 int cannotInstall(const char* shortName);
 // Joins `from`'s output pin to `to`'s input pin, both found by exact name.
-bool join(const platform::media::FilterPtr& from, const QString& out,
+bool join(RecordingEngine& g, const platform::media::FilterPtr& from, const QString& out,
           const platform::media::FilterPtr& to, const QString& in);
 // The same, showing `message` when it fails.
-bool joinOrSay(const platform::media::FilterPtr& from, const char* out,
+bool joinOrSay(RecordingEngine& g, const platform::media::FilterPtr& from, const char* out,
                const platform::media::FilterPtr& to, const char* in, const char* message);
 // One join of a plan and the message its failure shows.
 struct Join {
@@ -28,12 +32,12 @@ struct Join {
     const char* message;
 };
 // Makes the joins in order; at the first that fails, its message and false.
-bool joinAll(std::initializer_list<Join> joins);
+bool joinAll(RecordingEngine& g, std::initializer_list<Join> joins);
 
 // The screen source's output pin: "Capture" for the device, "Output" for the background source.
 QString screenPin();
 // Renders the tee's second output to the preview; false (and the preview
 // off) when that fails.
-bool renderPreview();
+bool renderPreview(RecordingEngine& g);
 
 } // namespace recorder::plan

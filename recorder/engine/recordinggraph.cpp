@@ -2,7 +2,7 @@
 
 #include "platform/bus/windowbus.h"
 #include "platform/core/messagebox.h"
-#include "platform/desktop/pumpwait.h"
+#include "platform/core/pumpwait.h"
 #include "recorder/audio/audiostate.h"
 #include "recorder/audio/auxprograms.h"
 #include "recorder/core/outsideprograms.h"
@@ -12,12 +12,9 @@
 #include "recorder/engine/capturerect.h"
 #include "recorder/engine/capturesources.h"
 #include "recorder/engine/dvdoptions.h"
-#include "recorder/engine/enginehooks.h"
 #include "recorder/engine/formatplans.h"
-#include "recorder/engine/maingraph.h"
+#include "recorder/engine/recordingengine.h"
 #include "recorder/engine/wmprofilebuilder.h"
-#include "recorder/panel/recordingstate.h"
-#include "recorder/region/regionstate.h"
 
 #include <QDateTime>
 
@@ -26,9 +23,9 @@ namespace {
 
 constexpr int kPreviewWidth = 107;
 constexpr int kPreviewHeight = 52;
-constexpr long WS_CHILD = 0x40000000L;
-constexpr long WS_VISIBLE = 0x10000000L;
-constexpr long WS_CLIPSIBLINGS = 0x04000000L;
+using platform::media::WS_CHILD;
+using platform::media::WS_CLIPSIBLINGS;
+using platform::media::WS_VISIBLE;
 
 void notifyScreenRestorer(qint64 wParam, qint64 lParam) {
     const QString title = QString::fromLatin1(titles::kScreenRestorer.data(),
@@ -53,8 +50,7 @@ void rectToSettings(const CaptureRect& r) {
 }
 
 // The whole screen of the monitor that holds the capture area.
-CaptureRect wholeCaptureMonitor() {
-    const RegionState& region = regionState();
+CaptureRect wholeCaptureMonitor(const ScreenFacts& region) {
     QRect screen = region.DesktopBounds;
     if (settingsStore().MonitorCount >= 2 && region.Monitors.size() >= 2)
         screen = region.Monitors.value(settings().Monitor == 2 ? 1 : 0);
@@ -62,7 +58,7 @@ CaptureRect wholeCaptureMonitor() {
             screen.top() + screen.height()};
 }
 
-bool sampleRateRefused(const char* format) {
+bool sampleRateRefused(RecordingEngine& g, const char* format) {
     const SettingsStore& store = settingsStore();
     const int rate = audioState().MixSampleRate;
     if (!((!facts().IsVistaOrLater || store.record.Spekto == 1) && rate > 48000 &&
@@ -73,7 +69,7 @@ bool sampleRateRefused(const char* format) {
                        "instructions")
             .arg(QLatin1String(format))
             .arg(rate));
-    ShowAudioHints();
+    ShowAudioHints(g);
     return true;
 }
 
@@ -82,8 +78,7 @@ int frameRateForProfile() {
     return int(settings().FrameRate);
 }
 
-void placePreview() {
-    MainGraph& g = mainGraph();
+void placePreview(RecordingEngine& g) {
     const Settings& s = settings();
     if (!g.pVW)
         return;
@@ -101,13 +96,15 @@ void placePreview() {
         g.pVW->put_WindowStyle(WS_CHILD | WS_CLIPSIBLINGS);
         return;
     }
-    const EngineHooks& hooks = engineHooks();
-    if (!hooks.showPreview)
-        return;
-    const QPoint panel = hooks.panelTopLeft ? hooks.panelTopLeft() : QPoint();
-    const bool hidden = s.Hide && hooks.panelHiddenForRecording && hooks.panelHiddenForRecording();
-    const std::uintptr_t owner =
-        hooks.showPreview(panel + QPoint(220, 140), kPreviewWidth, kPreviewHeight, hidden);
+    const EngineHooks& hooks = g.Hooks;
+    if (!g.PreviewDialog && hooks.showPreview) {
+        const QPoint panel = hooks.panelTopLeft ? hooks.panelTopLeft() : QPoint();
+        const bool hidden =
+            s.Hide && hooks.panelHiddenForRecording && hooks.panelHiddenForRecording();
+        g.PreviewDialog =
+            hooks.showPreview(panel + QPoint(220, 140), kPreviewWidth, kPreviewHeight, hidden);
+    }
+    const std::uintptr_t owner = g.PreviewDialog;
     if (!owner)
         return;
     g.pVW->put_Owner(owner);
@@ -120,15 +117,14 @@ void placePreview() {
 }
 
 // Steps 9 to 12 of a build: the plans of the output format.
-int buildForProtocol(const CaptureRect& rect) {
-    MainGraph& g = mainGraph();
+int buildForProtocol(RecordingEngine& g, const CaptureRect& rect) {
     SettingsStore& store = settingsStore();
     Settings& s = store.record;
     switch (s.Protocol) {
     case 0:
     case 2:
     case 8:
-        if (sampleRateRefused("MPEG-2/DVD require audio sample rates of 44100 or 48000"))
+        if (sampleRateRefused(g, "MPEG-2/DVD require audio sample rates of 44100 or 48000"))
             return 0;
         if (s.Protocol == 2) {
             store.DvdActive = true;
@@ -139,10 +135,10 @@ int buildForProtocol(const CaptureRect& rect) {
             store.ResizeActive = true;
         g.PreviewActive = s.VideoPreview && !s.AudioOnly;
         if (s.DualAudio)
-            return DualAudioMpeg2FilterPlan() && DualAudioMpeg2ConnectionPlan();
-        return Mpeg2FilterPlan() && Mpeg2ConnectionPlan();
+            return DualAudioMpeg2FilterPlan(g) && DualAudioMpeg2ConnectionPlan(g);
+        return Mpeg2FilterPlan(g) && Mpeg2ConnectionPlan(g);
     case 1: {
-        if (sampleRateRefused("Windows Media requires audio sample rates of 44100 or 48000"))
+        if (sampleRateRefused(g, "Windows Media requires audio sample rates of 44100 or 48000"))
             return 0;
         g.PreviewActive = s.VideoPreview && !s.AudioOnly;
         WmProfileBuilder& profiles = wmProfileBuilder();
@@ -158,22 +154,62 @@ int buildForProtocol(const CaptureRect& rect) {
                                                       s.AudioBitrate, int(s.FrameRate));
         if (!written)
             return 0;
-        return WindowsMediaFilterPlan() && WindowsMediaConnectionPlan();
+        return WindowsMediaFilterPlan(g) && WindowsMediaConnectionPlan(g);
     }
+    case 4:
+        g.PreviewActive = !s.AudioOnly;
+        return AviCodecFilterPlan(g) && AviCodecConnectionPlan(g);
+    case 5:
+        return UncompressedAviFilterPlan(g) && UncompressedAviConnectionPlan(g);
+    case 6:
+        if (s.VideoCodec.isEmpty())
+            return 0; // no codec chosen: nothing to record with, and nothing to say
+        g.PreviewActive = !s.AudioOnly;
+        return AviCodecFilterPlan(g) && AviCodecConnectionPlan(g);
+    case 7:
+        g.PreviewActive = s.VideoPreview && !s.AudioOnly;
+        s.Screen = 1;
+        return InstallMp4Writer(g) && Mp4FilterPlan(g) && Mp4ConnectionPlan(g);
     default:
-        // Formats without a plan here record nothing, silently.
+        // Format 3 has no plan: the build ends without a word.
         return 0;
     }
 }
 
+// Stops the main graph; every file is finished unless the stop gave up waiting.
+void stopGraph(RecordingEngine& g) {
+    if (g.m_pMC->Stop() != platform::media::S_OK)
+        DebugTrace(QStringLiteral("\r\nStop timed out: the graph was torn down before every "
+                                  "stream ended (%1)")
+                       .arg(g.m_pMC->lastError()));
+}
+
+// A graph that fails while it runs (a write error, a lost device, an element
+// error) is stopped here, keeping what was written, and the failure is handed
+// to the engine's owner.
+void watchForFailures(RecordingEngine& g) {
+    if (!g.FailureContext)
+        g.FailureContext = std::make_unique<QObject>();
+    g.FailureText.clear();
+    g.m_pGB->setErrorHandler(g.FailureContext.get(), [&g](const QString& detail) {
+        if (!g.m_pMC || g.m_pMC->GetState() == platform::media::GraphState::Stopped)
+            return;
+        DebugTrace(QStringLiteral("\r\nRecording failed: %1").arg(detail));
+        g.FailureText = detail;
+        stopGraph(g);
+        DetachFrameMonitor(g);
+        if (g.Hooks.recordingFailed)
+            g.Hooks.recordingFailed(detail);
+    });
+}
+
 } // namespace
 
-int BuildAndRunRecordingGraph() {
-    MainGraph& g = mainGraph();
+int BuildAndRunRecordingGraph(RecordingEngine& g) {
     SettingsStore& store = settingsStore();
     Settings& s = store.record;
     if (!g.m_pGB) {
-        if (platform::media::FAILED(CreateMainGraph()) || !g.m_pGB) {
+        if (platform::media::FAILED(CreateMainGraph(g)) || !g.m_pGB) {
             platform::messageBox(QStringLiteral("Cannot create DirectShow graph"));
             return 0;
         }
@@ -195,7 +231,7 @@ int BuildAndRunRecordingGraph() {
         return 0;
     }
 
-    RegionState& region = regionState();
+    const ScreenFacts& region = g.Screen;
     bool scaled = false;
     if (store.MonitorCount == 1) {
         g.ScalingOverride = false;
@@ -215,7 +251,7 @@ int BuildAndRunRecordingGraph() {
         if (g.FirstTestRecording) {
             g.FirstTestRecording = false;
             s.FrameRate = 15.0f;
-            rect = wholeCaptureMonitor();
+            rect = wholeCaptureMonitor(region);
             zeroShift(rect);
             roundSize(rect, 8);
             rectToSettings(rect);
@@ -225,10 +261,10 @@ int BuildAndRunRecordingGraph() {
         if (!wmProfileBuilder().writeAudioVideoProfile(rect.width(), rect.height(), s.VideoBitrate,
                                                        s.AudioBitrate, int(s.FrameRate)))
             return 0;
-        if (!TestRecordingPlan())
+        if (!TestRecordingPlan(g))
             return 0;
         g.PreviewActive = false;
-    } else if (!buildForProtocol(rect)) {
+    } else if (!buildForProtocol(g, rect)) {
         return 0;
     }
 
@@ -236,23 +272,23 @@ int BuildAndRunRecordingGraph() {
         platform::messageBox(QStringLiteral("Cannot run graph"));
         return 0;
     }
-    placePreview();
+    placePreview(g);
     if (scaled) {
         scaleToLogical(rect, region.WidthScale, region.HeightScale);
         rectToSettings(rect);
     }
-    if (!RunRecordingGraph())
+    watchForFailures(g);
+    if (!RunRecordingGraph(g))
         return 0;
-    if (s.Hide == 2 && engineHooks().minimizePanel)
-        engineHooks().minimizePanel();
-    recordingState().StartTime = QDateTime::currentMSecsSinceEpoch();
-    if (g.Grabber && engineHooks().attachFrameTiming)
-        engineHooks().attachFrameTiming();
+    if (s.Hide == 2 && g.Hooks.minimizePanel)
+        g.Hooks.minimizePanel();
+    g.StartTime = QDateTime::currentMSecsSinceEpoch();
+    if (g.Grabber)
+        AttachFrameMonitor(g);
     return 1;
 }
 
-int RunRecordingGraph() {
-    MainGraph& g = mainGraph();
+int RunRecordingGraph(RecordingEngine& g) {
     notifyScreenRestorer(8, 7);
     const HRESULT status = g.m_pMC ? g.m_pMC->Run() : platform::media::E_POINTER;
     notifyScreenRestorer(7, 8);
@@ -267,27 +303,25 @@ int RunRecordingGraph() {
     return 1;
 }
 
-void PauseRecordingGraph() {
-    MainGraph& g = mainGraph();
+void PauseRecordingGraph(RecordingEngine& g) {
     notifyScreenRestorer(7, 7);
     if (g.m_pMC)
         g.m_pMC->Pause();
     notifyScreenRestorer(7, 8);
 }
 
-void StopRecordingGraph() {
-    MainGraph& g = mainGraph();
-    if (engineHooks().setStatusWindowText) {
-        engineHooks().setStatusWindowText(QString());
-        engineHooks().setStatusWindowText(QStringLiteral("Stopping. Please wait..."));
+void StopRecordingGraph(RecordingEngine& g) {
+    if (g.Hooks.setStatusWindowText) {
+        g.Hooks.setStatusWindowText(QString());
+        g.Hooks.setStatusWindowText(QStringLiteral("Stopping. Please wait..."));
     }
     notifyScreenRestorer(7, 7);
     platform::pumpWait(1000);
-    if (g.m_pMC)
-        g.m_pMC->Stop();
+    // A failure while waiting may have stopped the graph already.
+    if (g.m_pMC && g.m_pMC->GetState() != platform::media::GraphState::Stopped)
+        stopGraph(g);
     notifyScreenRestorer(7, 8);
-    if (engineHooks().detachFrameTiming)
-        engineHooks().detachFrameTiming();
+    DetachFrameMonitor(g);
 }
 
 } // namespace recorder

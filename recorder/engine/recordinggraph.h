@@ -6,11 +6,14 @@
 
 namespace recorder {
 
+struct RecordingEngine;
+
 // 1 when the graph runs; 0 otherwise (after its message, except where the
-// format or the profile values say nothing).
-int BuildAndRunRecordingGraph();
-int RunRecordingGraph();
-void PauseRecordingGraph();
-void StopRecordingGraph();
+// format or the profile values say nothing). While it runs, a failure of the
+// graph stops it and reaches the engine's `recordingFailed` hook.
+int BuildAndRunRecordingGraph(RecordingEngine& g);
+int RunRecordingGraph(RecordingEngine& g);
+void PauseRecordingGraph(RecordingEngine& g);
+void StopRecordingGraph(RecordingEngine& g);
 
 } // namespace recorder

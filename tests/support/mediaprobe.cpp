@@ -1,5 +1,6 @@
 #include "tests/support/mediaprobe.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -97,6 +98,42 @@ double meanVolumeDb(const QString& path, int audioStream) {
     if (!match.hasMatch() || match.captured(1) == QLatin1String("-inf"))
         return -200;
     return match.captured(1).toDouble();
+}
+
+SequenceHeader readSequenceHeader(const QString& path) {
+    SequenceHeader h;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return h;
+    const QByteArray data = file.read(4 * 1024 * 1024);
+    const auto byte = [&](qsizetype i) { return static_cast<unsigned char>(data[i]); };
+    const qsizetype seq = data.indexOf(QByteArray::fromHex("000001b3"));
+    if (seq < 0 || seq + 12 > data.size())
+        return h;
+    // 12 bits width, 12 height, 4 aspect, 4 rate, 18 bit rate, marker, 10 buffer.
+    const quint64 bits = (quint64(byte(seq + 4)) << 56) | (quint64(byte(seq + 5)) << 48) |
+                         (quint64(byte(seq + 6)) << 40) | (quint64(byte(seq + 7)) << 32) |
+                         (quint64(byte(seq + 8)) << 24) | (quint64(byte(seq + 9)) << 16) |
+                         (quint64(byte(seq + 10)) << 8) | quint64(byte(seq + 11));
+    long long rate = (bits >> 14) & 0x3ffff;
+    long long buffer = (bits >> 3) & 0x3ff;
+    // The sequence extension (start code B5, identifier 1) adds high bits.
+    const qsizetype ext = data.indexOf(QByteArray::fromHex("000001b5"), seq);
+    if (ext >= 0 && ext + 10 <= data.size() && (byte(ext + 4) >> 4) == 1) {
+        const quint64 e = (quint64(byte(ext + 4)) << 40) | (quint64(byte(ext + 5)) << 32) |
+                          (quint64(byte(ext + 6)) << 24) | (quint64(byte(ext + 7)) << 16) |
+                          (quint64(byte(ext + 8)) << 8) | quint64(byte(ext + 9));
+        // id 4, profile/level 8, progressive 1, chroma 2, h ext 2, v ext 2,
+        // bit rate ext 12, marker 1, buffer ext 8.
+        const long long rateExt = (e >> 17) & 0xfff;
+        const long long bufferExt = (e >> 8) & 0xff;
+        rate |= rateExt << 18;
+        buffer |= bufferExt << 10;
+    }
+    h.found = true;
+    h.bitRate = rate * 400;
+    h.bufferBits = buffer * 16384;
+    return h;
 }
 
 } // namespace testsupport

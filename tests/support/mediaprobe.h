@@ -40,4 +40,13 @@ ProbeResult probeFile(const QString& path);
 // when it cannot be measured.
 double meanVolumeDb(const QString& path, int audioStream = 0);
 
+// What the first MPEG-2 sequence header of a program stream declares (with
+// its sequence extension): the peak bit rate and the video buffer size.
+struct SequenceHeader {
+    bool found = false;
+    long long bitRate = 0;   // bit/s
+    long long bufferBits = 0; // VBV buffer size
+};
+SequenceHeader readSequenceHeader(const QString& path);
+
 } // namespace testsupport

@@ -4,7 +4,7 @@
 #include "recordingworld.h"
 
 #include "recorder/core/settingsstore.h"
-#include "recorder/engine/maingraph.h"
+#include "recorder/engine/recordingengine.h"
 #include "recorder/engine/recordinggraph.h"
 #include "tests/support/mediaprobe.h"
 
@@ -45,11 +45,11 @@ using recorder::settingsStore;
 TEST_F(RecordingWorld, MissingEncoderIsNamedAndNothingElseBreaks) {
     settings().Protocol = 0;
     settingsStore().saveSettings();
-    recorder::mainGraph().OutputFileName = settings().RecordingFolder + QStringLiteral("/none.mpg");
-    EXPECT_EQ(recorder::BuildAndRunRecordingGraph(), 0);
+    engine.OutputFileName = settings().RecordingFolder + QStringLiteral("/none.mpg");
+    EXPECT_EQ(recorder::BuildAndRunRecordingGraph(engine), 0);
     EXPECT_EQ(world.shownMessages(),
               QStringList{QStringLiteral("Cannot install MPEG Audio Encoder filter")});
-    recorder::ResetMainGraph();
+    recorder::ResetMainGraph(engine);
 
     // MPEG-2 video alone needs no libav plugin.
     world.clearShownMessages();

@@ -4,8 +4,7 @@
 
 #include "recorder/audio/audiostate.h"
 #include "recorder/core/settingsstore.h"
-#include "recorder/engine/enginehooks.h"
-#include "recorder/engine/maingraph.h"
+#include "recorder/engine/recordingengine.h"
 #include "recorder/engine/recordinggraph.h"
 #include "recorder/engine/wmprofilebuilder.h"
 #include "tests/support/mediaprobe.h"
@@ -33,7 +32,7 @@ TEST_F(RecordingWorld, RecordedSizeIsRoundedPerFormat) {
         ASSERT_TRUE(p.video());
         EXPECT_EQ(p.video()->width, c.width);
         EXPECT_EQ(p.video()->height, c.height);
-        recorder::ResetMainGraph();
+        recorder::ResetMainGraph(engine);
     }
 }
 
@@ -69,18 +68,18 @@ TEST_F(RecordingWorld, BuildsThatStopWithoutAWord) {
         settings().VideoBitrate = c.videoBitrate;
         settings().VideoCodec.clear();
         settingsStore().saveSettings();
-        recorder::mainGraph().OutputFileName = settings().RecordingFolder + QStringLiteral("/none");
-        EXPECT_EQ(recorder::BuildAndRunRecordingGraph(), 0);
+        engine.OutputFileName = settings().RecordingFolder + QStringLiteral("/none");
+        EXPECT_EQ(recorder::BuildAndRunRecordingGraph(engine), 0);
         EXPECT_TRUE(world.shownMessages().isEmpty())
             << world.shownMessages().join(u'|').toStdString();
         EXPECT_FALSE(QFileInfo::exists(recorder::WmProfileBuilder::profilePath()));
-        recorder::ResetMainGraph();
+        recorder::ResetMainGraph(engine);
     }
 }
 
 TEST_F(RecordingWorld, SoundFasterThan48kHzIsRefused) {
     QStringList hints;
-    recorder::engineHooks().showDetails = [&](const QString& text) { hints << text; };
+    engine.Hooks.showDetails = [&](const QString& text) { hints << text; };
     recorder::audioState().MixSampleRate = 96000;
     const struct {
         int protocol;
@@ -97,7 +96,7 @@ TEST_F(RecordingWorld, SoundFasterThan48kHzIsRefused) {
         world.clearShownMessages();
         settings().Protocol = c.protocol;
         settingsStore().saveSettings();
-        EXPECT_EQ(recorder::BuildAndRunRecordingGraph(), 0);
+        EXPECT_EQ(recorder::BuildAndRunRecordingGraph(engine), 0);
         EXPECT_EQ(world.shownMessages(), QStringList{QLatin1String(c.message)});
     }
     EXPECT_EQ(hints.size(), 2);
@@ -110,7 +109,7 @@ TEST_F(RecordingWorld, SoundFasterThan48kHzIsRefused) {
     EXPECT_FALSE(record(QStringLiteral("named.mpg"), 2).isEmpty())
         << world.shownMessages().join(u'|').toStdString();
     recorder::audioState() = recorder::AudioState{};
-    recorder::engineHooks() = recorder::EngineHooks{};
+    engine.Hooks = recorder::EngineHooks{};
 }
 
 TEST_F(RecordingWorld, OddFrameRatesPerScreenSource) {
@@ -133,6 +132,6 @@ TEST_F(RecordingWorld, OddFrameRatesPerScreenSource) {
         ASSERT_TRUE(p.video());
         EXPECT_NEAR(p.video()->frameRate, c.fileRate, 0.01);
         EXPECT_FLOAT_EQ(settings().FrameRate, c.settingAfter);
-        recorder::ResetMainGraph();
+        recorder::ResetMainGraph(engine);
     }
 }

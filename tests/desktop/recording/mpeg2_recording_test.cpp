@@ -4,7 +4,7 @@
 
 #include "recorder/core/settingsstore.h"
 #include "recorder/engine/dvdoptions.h"
-#include "recorder/engine/maingraph.h"
+#include "recorder/engine/recordingengine.h"
 #include "tests/support/mediaprobe.h"
 
 #include <QFileInfo>
@@ -29,6 +29,10 @@ TEST_F(RecordingWorld, Mpeg2ProgramStream) {
     ASSERT_TRUE(p.audio());
     EXPECT_EQ(p.audio()->codec, QStringLiteral("mp2"));
     EXPECT_NEAR(p.audio()->bitRate, 128000, 1000);
+    // Plain MPEG-2 declares half its peak rate as its buffer.
+    const testsupport::SequenceHeader header = testsupport::readSequenceHeader(file);
+    ASSERT_TRUE(header.found);
+    EXPECT_NEAR(double(header.bufferBits), header.bitRate / 2.0, 16384);
     EXPECT_GT(meanVolumeDb(file), -40) << "the tone is in the recording";
     EXPECT_TRUE(world.shownMessages().isEmpty()) << world.shownMessages().join(u'|').toStdString();
 }
@@ -98,8 +102,14 @@ TEST_F(RecordingWorld, DvdProgramStreams) {
         EXPECT_NEAR(p.video()->frameRate, c.rate, 0.01);
         EXPECT_EQ(p.audio()->sampleRate, 48000);
         EXPECT_GT(meanVolumeDb(file), -40);
+        // Main profile at main level, as DVD players expect.
+        const testsupport::SequenceHeader header = testsupport::readSequenceHeader(file);
+        ASSERT_TRUE(header.found);
+        EXPECT_LE(header.bufferBits, 1835008);
+        EXPECT_GT(header.bufferBits, 0);
+        EXPECT_LE(header.bitRate, 9800000);
         EXPECT_TRUE(dvdauthorAccepts(
             file, world.root() + QStringLiteral("/dvd-") + QLatin1String(c.name), c.standard));
-        recorder::ResetMainGraph();
+        recorder::ResetMainGraph(engine);
     }
 }

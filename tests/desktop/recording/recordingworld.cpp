@@ -1,14 +1,13 @@
 #include "recordingworld.h"
 
 #include "platform/core/knownfolders.h"
-#include "platform/desktop/pumpwait.h"
+#include "platform/core/pumpwait.h"
 #include "platform/desktop/screens.h"
 #include "platform/media/filterregistry.h"
 #include "recorder/core/settingsstore.h"
 #include "recorder/core/startupfacts.h"
-#include "recorder/engine/maingraph.h"
+#include "recorder/engine/recordingengine.h"
 #include "recorder/engine/recordinggraph.h"
-#include "recorder/region/regionstate.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -24,9 +23,9 @@ void RecordingWorld::SetUp() {
     facts().monitorCount = platform::monitorCount;
     settingsStore() = SettingsStore{};
     ASSERT_EQ(settingsStore().locateSettings(), 1);
-    regionState() = RegionState{};
-    regionState().DesktopBounds = QGuiApplication::primaryScreen()->geometry();
-    regionState().Monitors = platform::monitorRects();
+    engine.Screen = ScreenFacts{};
+    engine.Screen.DesktopBounds = QGuiApplication::primaryScreen()->geometry();
+    engine.Screen.Monitors = platform::monitorRects();
     Settings& s = settingsStore().record;
     const QRect area = videoArea();
     s.xTop = area.left();
@@ -49,7 +48,7 @@ void RecordingWorld::SetUp() {
 }
 
 void RecordingWorld::TearDown() {
-    ResetMainGraph();
+    ResetMainGraph(engine);
     video.reset();
     frame.reset();
     platform::setProgramFolder(QString());
@@ -64,23 +63,23 @@ Settings& RecordingWorld::settings() {
 QString RecordingWorld::record(const QString& name, double seconds, bool pauseInTheMiddle) {
     settingsStore().saveSettings();
     const QString file = settings().RecordingFolder + u'/' + name;
-    mainGraph().OutputFileName = file;
+    engine.OutputFileName = file;
     // The recording's time runs from the moment the graph runs (not from the
     // start of the build) to its stop; stopping waits one second of its own.
-    if (BuildAndRunRecordingGraph() != 1)
+    if (BuildAndRunRecordingGraph(engine) != 1)
         return {};
     const qint64 runMs = qint64(seconds * 1000) - 1000;
-    const auto sinceRunning = [] { return recorder::steadyNowMs() - mainGraph().RunningSinceMs; };
+    const auto sinceRunning = [this] { return recorder::steadyNowMs() - engine.RunningSinceMs; };
     if (pauseInTheMiddle) {
         platform::pumpWait(int(std::max<qint64>(0, runMs / 2 - sinceRunning())));
-        PauseRecordingGraph();
+        PauseRecordingGraph(engine);
         platform::pumpWait(2000);
-        RunRecordingGraph();
+        RunRecordingGraph(engine);
         platform::pumpWait(int(runMs - runMs / 2));
     } else {
         platform::pumpWait(int(std::max<qint64>(0, runMs - sinceRunning())));
     }
-    StopRecordingGraph();
+    StopRecordingGraph(engine);
     return QFileInfo::exists(file) ? file : QString();
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/bus/windowbus.h"
 #include "recorder/core/settings.h"
+#include "recorder/engine/recordingengine.h"
 #include "tests/support/mediaprobe.h"
 #include "tests/support/programrunner.h"
 #include "tests/support/tempworld.h"
@@ -31,6 +32,7 @@ protected:
     QString record(const QString& name, double seconds, bool pauseInTheMiddle = false);
 
     testsupport::TempWorld world;
+    recorder::RecordingEngine engine;
     // The recorder's frame title, so the programs a recording starts see a recorder.
     std::unique_ptr<platform::OwnedTitle> frame;
     std::unique_ptr<testsupport::PlayingVideo> video;

@@ -3,9 +3,8 @@
 #include "recordingworld.h"
 
 #include "recorder/core/settingsstore.h"
-#include "recorder/engine/maingraph.h"
+#include "recorder/engine/recordingengine.h"
 #include "recorder/engine/wmprofilebuilder.h"
-#include "recorder/region/regionstate.h"
 #include "tests/support/mediaprobe.h"
 
 #include <QFileInfo>
@@ -42,19 +41,19 @@ TEST_F(RecordingWorld, WindowsMediaStreams) {
         }
         EXPECT_FALSE(QFileInfo::exists(recorder::WmProfileBuilder::profilePath()))
             << "the profile file is gone";
-        recorder::ResetMainGraph();
+        recorder::ResetMainGraph(engine);
     }
 }
 
 TEST_F(RecordingWorld, TestRecordingTakesTheWholeScreen) {
-    recorder::mainGraph().TestRecordingRequested = true;
-    recorder::mainGraph().FirstTestRecording = true;
+    engine.TestRecordingRequested = true;
+    engine.FirstTestRecording = true;
     const QString file = record(QStringLiteral("test.wmv"), 10);
     ASSERT_FALSE(file.isEmpty()) << world.shownMessages().join(u'|').toStdString();
     const auto p = probeFile(file);
     expectRecording(p, 10, 15, true, 1, 0.1);
     ASSERT_TRUE(p.video());
-    const QRect screen = recorder::regionState().DesktopBounds;
+    const QRect screen = engine.Screen.DesktopBounds;
     EXPECT_EQ(p.video()->width, (screen.width() - 0) / 8 * 8);
     EXPECT_EQ(p.video()->height, (screen.height() - 0) / 8 * 8);
     EXPECT_GT(meanVolumeDb(file), -40);

@@ -8,6 +8,7 @@
 #include "platform/media/filtergraph.h"
 #include "platform/media/interfaces.h"
 #include "platform/media/stillpicture.h"
+#include "platform/mediaui/mediaui.h"
 #include "recorder/engine/graphtoolkit.h"
 
 #include <gtest/gtest.h>
@@ -172,6 +173,8 @@ TEST(StillPicture, OneSecondOfTheGraphWritesOnePicture) {
 }
 
 TEST(StillPicture, WindowShownDuringTheRunCarriesItsCaption) {
+    // The renderer's own window comes from the program's widgets layer.
+    platform::media::installMediaWindows();
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         GTEST_SKIP() << "needs the test desktop";
     QTemporaryDir dir;
@@ -234,14 +237,22 @@ TEST(AudioSources, PulseSourcesWithTheirLinesAndFormat) {
 // Counts what the grabber shows it, on the streaming thread.
 class CountingCallback : public SampleGrabberCB {
 public:
-    HRESULT SampleCB(double time, const MediaSample& s) override {
+    HRESULT SampleCB(double time, const MediaSample* s) override {
         std::lock_guard lock(mutex);
         if (count > 0 && time <= lastTime)
             ++notIncreasing;
-        if (!s.hasTime || s.end <= s.start || !s.syncPoint || !s.data)
+        if (!s || !s->hasTime || s->end <= s->start || !s->syncPoint)
             ++malformed;
         lastTime = time;
-        length = s.length;
+        length = s ? s->length : 0;
+        ++count;
+        return S_OK;
+    }
+    HRESULT BufferCB(double, const std::uint8_t* data, long size) override {
+        std::lock_guard lock(mutex);
+        if (!data || size <= 0)
+            ++malformed;
+        length = size;
         ++count;
         return S_OK;
     }

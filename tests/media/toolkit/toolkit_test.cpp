@@ -4,7 +4,6 @@
 #include "platform/media/elementproperties.h"
 #include "platform/media/filterregistry.h"
 #include "recorder/core/trace.h"
-#include "recorder/engine/graphhandles.h"
 #include "recorder/engine/graphtoolkit.h"
 
 #include <gtest/gtest.h>
@@ -284,12 +283,12 @@ TEST_F(ToolkitTest, AddByNameOfAMissingFilterTracesAndReturnsNothing) {
 
 TEST_F(ToolkitTest, MainGraphAdditionAlsoTracesTheDecimalHandle) {
     useCategory({{"Tee"}});
-    m_pGB = std::make_shared<FilterGraph>();
-    FilterPtr f = AddFilterByName(m_pGB.get(), kTestCategory, "Tee");
+    FilterGraph main;
+    main.setName(QStringLiteral("m_pGB"));
+    FilterPtr f = AddFilterByName(&main, kTestCategory, "Tee");
     ASSERT_NE(f, nullptr);
     EXPECT_TRUE(traces.contains(
         QStringLiteral("filter=%1 wName=Tee").arg(reinterpret_cast<quintptr>(f.get()))));
-    m_pGB.reset();
 }
 
 TEST_F(ToolkitTest, SecondAdditionUnderTheSameNameIsRenamed) {

@@ -1,15 +1,14 @@
-#include "recorder/engine/maingraph.h"
+#include "recorder/engine/recordingengine.h"
 
-#include "platform/desktop/pumpwait.h"
+#include "platform/core/pumpwait.h"
 #include "recorder/core/trace.h"
 
 #include <QElapsedTimer>
 
 namespace recorder {
 
-MainGraph& mainGraph() {
-    static MainGraph graph;
-    return graph;
+RecordingEngine::~RecordingEngine() {
+    DetachFrameMonitor(*this);
 }
 
 qint64 steadyNowMs() {
@@ -18,20 +17,20 @@ qint64 steadyNowMs() {
     return clock.msecsSinceReference();
 }
 
-HRESULT CreateMainGraph() {
-    MainGraph& g = mainGraph();
+HRESULT CreateMainGraph(RecordingEngine& g) {
     g.m_pGB = std::make_shared<FilterGraph>();
     if (!g.m_pGB)
         return platform::media::E_NOINTERFACE;
+    g.m_pGB->setName(QStringLiteral("m_pGB"));
     g.m_pMC = g.m_pGB.get();
     g.pVW = &g.m_pGB->videoWindow();
     g.pBV = true;
     return platform::media::S_OK;
 }
 
-void TearDownMainGraph() {
-    MainGraph& g = mainGraph();
+void TearDownMainGraph(RecordingEngine& g) {
     platform::pumpWait(1000);
+    DetachFrameMonitor(g);
     g.Grabber.reset();
     FilterPtr* const order[] = {&g.AsfWriterFilter,
                                 &g.SinkFilter,
@@ -57,8 +56,8 @@ void TearDownMainGraph() {
     g.pBV = false;
 }
 
-void ReleaseMainGraph() {
-    MainGraph& g = mainGraph();
+void ReleaseMainGraph(RecordingEngine& g) {
+    DetachFrameMonitor(g);
     // Whatever is left in the graph goes with it; Stop first so every file is complete.
     if (g.m_pGB && g.m_pGB->GetState() != platform::media::GraphState::Stopped)
         g.m_pGB->Stop();
@@ -75,10 +74,10 @@ void ReleaseMainGraph() {
     g.m_pGB.reset();
 }
 
-void ResetMainGraph() {
-    TearDownMainGraph();
-    ReleaseMainGraph();
-    if (platform::media::FAILED(CreateMainGraph()))
+void ResetMainGraph(RecordingEngine& g) {
+    TearDownMainGraph(g);
+    ReleaseMainGraph(g);
+    if (platform::media::FAILED(CreateMainGraph(g)))
         DebuggerTrace(QStringLiteral("FAILED CreateMainGraph"));
 }
 

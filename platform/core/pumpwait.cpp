@@ -1,4 +1,4 @@
-#include "platform/desktop/pumpwait.h"
+#include "platform/core/pumpwait.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -1,0 +1,102 @@
+#include "recorder/engine/codecstate.h"
+
+#include "platform/core/knownfolders.h"
+#include "platform/media/categories.h"
+#include "platform/media/devenum.h"
+#include "recorder/core/settingsstore.h"
+#include "recorder/core/trace.h"
+#include "recorder/engine/enginehooks.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+namespace recorder {
+
+namespace {
+
+void* ownerOf(const EngineHooks& hooks) {
+    return reinterpret_cast<void*>(hooks.panelWindow ? hooks.panelWindow() : 0);
+}
+
+} // namespace
+
+QByteArray& HeldCodecState() {
+    static QByteArray held;
+    return held;
+}
+
+QString codecStatePath() {
+    return platform::programPath(QStringLiteral("Codec Data/%1.bin").arg(settings().VideoCodec));
+}
+
+int SaveCodecState(const QByteArray& state) {
+    QDir().mkpath(platform::programPath(QStringLiteral("Codec Data")));
+    // A new save replaces the whole file; a failed one leaves the old file.
+    QSaveFile file(codecStatePath());
+    if (!file.open(QIODevice::WriteOnly))
+        return 0;
+    file.write(state);
+    return file.commit() ? 1 : 0;
+}
+
+int LoadCodecState() {
+    QFile file(codecStatePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    HeldCodecState() = file.readAll();
+    return 1;
+}
+
+void ApplyCodecState(platform::media::CompressDialogs& codec, const EngineHooks& hooks) {
+    if (LoadCodecState()) {
+        if (!HeldCodecState().isEmpty())
+            codec.SetState(HeldCodecState());
+        return;
+    }
+    codec.ShowDialog(platform::media::VfwCompressDialog_Config, ownerOf(hooks));
+    QByteArray state;
+    if (platform::media::SUCCEEDED(codec.GetState(state)) && !state.isEmpty()) {
+        HeldCodecState() = state;
+        codec.SetState(state);
+    }
+}
+
+void ApplyHeldCodecState(platform::media::CompressDialogs& codec, const EngineHooks& hooks) {
+    if (!HeldCodecState().isEmpty())
+        codec.SetState(HeldCodecState());
+    else
+        codec.ShowDialog(platform::media::VfwCompressDialog_Config, ownerOf(hooks));
+}
+
+QStringList ListVideoCompressors() {
+    QStringList names;
+    platform::media::DeviceEnumeratorPtr devices;
+    const bool created =
+        platform::media::SUCCEEDED(platform::media::createSystemDeviceEnum(devices));
+    DebugTrace(QStringLiteral("\r\nCoCreateInstance"));
+    if (!created || !devices)
+        return names;
+    std::vector<platform::media::MonikerPtr> monikers;
+    const platform::media::HRESULT hr =
+        devices->CreateClassEnumerator(platform::media::CLSID_VideoCompressorCategory, monikers);
+    DebugTrace(QStringLiteral("\r\npSysDevEnum"));
+    if (hr != platform::media::S_OK) {
+        DebugTrace(QStringLiteral("\r\nERROR"));
+        return names;
+    }
+    for (const auto& moniker : monikers) {
+        platform::media::PropertyBagPtr bag;
+        QString name;
+        if (!moniker || platform::media::FAILED(moniker->BindToStorage(bag)) || !bag ||
+            platform::media::FAILED(bag->Read(QStringLiteral("FriendlyName"), name)))
+            continue;
+        DebugTrace(QStringLiteral("\r\n%1 %2").arg(names.size()).arg(name));
+        if (name.contains(QLatin1String(" DMO")) || name.contains(QLatin1String("MainConcept")))
+            continue;
+        names << name;
+    }
+    return names;
+}
+
+} // namespace recorder

@@ -1,0 +1,254 @@
+// The AVI plans: a video codec (MPEG-4 AVI and installed codecs) and
+// uncompressed pictures.
+
+#include "platform/core/messagebox.h"
+#include "platform/media/categories.h"
+#include "recorder/core/settingsstore.h"
+#include "recorder/core/startupfacts.h"
+#include "recorder/core/trace.h"
+#include "recorder/engine/capturesources.h"
+#include "recorder/engine/codecstate.h"
+#include "recorder/engine/formatplans.h"
+#include "recorder/engine/graphtoolkit.h"
+#include "recorder/engine/planhelpers.h"
+#include "recorder/engine/recordingengine.h"
+
+namespace recorder {
+namespace {
+
+using platform::media::FAILED;
+using platform::media::PinDirection;
+using platform::media::PinPtr;
+using namespace plan;
+
+// The codec's first pin of a direction (codecs are joined by position).
+PinPtr firstPin(const FilterPtr& filter, PinDirection dir) {
+    if (!filter)
+        return {};
+    std::vector<PinPtr> pins;
+    filter->EnumPins(pins);
+    for (const PinPtr& p : pins)
+        if (p->direction() == dir)
+            return p;
+    return {};
+}
+
+bool joinPins(RecordingEngine& g, const PinPtr& out, const PinPtr& in) {
+    return out && in && g.m_pGB && !FAILED(g.m_pGB->ConnectDirect(out, in));
+}
+
+// The sound comes from the named source's own pin, or "Out" of the loopback.
+QString aviAudioPin() {
+    const Settings& s = settings();
+    if (!facts().IsVistaOrLater || s.Spekto == 0)
+        return s.AudioOutput;
+    return QStringLiteral("Out");
+}
+
+int addFileWriter(RecordingEngine& g) {
+    g.SinkFilter = addLegacy(g, "File writer");
+    if (!g.SinkFilter)
+        return cannotInstall("File Writer");
+    g.FileSink = g.SinkFilter->query<platform::media::FileSinkFilter>();
+    if (!g.FileSink) {
+        platform::messageBox(
+            QStringLiteral("Cannot query %1 filter").arg(QStringLiteral("File Sink")));
+        return 0;
+    }
+    DebugTrace(QStringLiteral("\r\nFile Name = %1\r\npFileSink=%2")
+                   .arg(g.OutputFileName)
+                   .arg(quintptr(g.FileSink.get()), 8, 16, QLatin1Char('0')));
+    if (FAILED(g.FileSink->SetFileName(g.OutputFileName))) {
+        platform::messageBox(QStringLiteral("Cannot create file %1").arg(g.OutputFileName));
+        return 0;
+    }
+    return 1;
+}
+
+// Interleaving messages come from the media framework's own message box.
+void frameworkMessage(const char* text) {
+    platform::messageBoxCaptioned(QStringLiteral("Error"), QLatin1String(text));
+}
+
+// Interleaving and master stream of the AVI multiplexer; 0 when the master
+// stream cannot be set.
+int configureInterleaving(RecordingEngine& g, int mode, std::int64_t interleave) {
+    const auto interleaving =
+        g.MultiplexerFilter ? g.MultiplexerFilter->query<platform::media::ConfigInterleaving>()
+                            : nullptr;
+    if (interleaving) {
+        if (FAILED(interleaving->put_Mode(mode)))
+            frameworkMessage("Could not set interleaving mode");
+        if (interleave >= 0 && FAILED(interleaving->put_Interleaving(interleave, 0)))
+            frameworkMessage("Could not put interleave time");
+    }
+    const auto mux =
+        g.MultiplexerFilter ? g.MultiplexerFilter->query<platform::media::ConfigAviMux>() : nullptr;
+    if (!mux) {
+        platform::messageBox(QStringLiteral("Cannot set master stream"));
+        return 0;
+    }
+    mux->SetMasterStream(1);
+    return 1;
+}
+
+} // namespace
+
+int AviCodecFilterPlan(RecordingEngine& g) {
+    Settings& s = settings();
+    if (s.Protocol == 4)
+        s.VideoCodec = QLatin1String(kMpeg4AviCodec);
+    if (!ScreenSourceStep(g, ScreenPlan::AviCodec))
+        return 0;
+    g.VideoEncoderFilter = AddFilterByName(
+        g.m_pGB.get(), platform::media::CLSID_VideoCompressorCategory, s.VideoCodec);
+    if (!g.VideoEncoderFilter) {
+        platform::messageBox(QStringLiteral("Cannot install codec %1").arg(s.VideoCodec));
+        return 0;
+    }
+    g.CodecDialogs = g.VideoEncoderFilter->query<platform::media::CompressDialogs>();
+    if (g.CodecDialogs)
+        ApplyCodecState(*g.CodecDialogs, g.Hooks);
+    g.MultiplexerFilter = addLegacy(g, "AVI Mux");
+    if (!g.MultiplexerFilter)
+        return cannotInstall("Mux");
+    if (!addFileWriter(g))
+        return 0;
+    g.TeeFilter = addLegacy(g, "MainConcept InfTee Filter");
+    if (!g.TeeFilter)
+        return cannotInstall("Tee");
+    g.PreviewConverterFilter = addLegacy(g, "MainConcept Color Space Converter");
+    if (g.PreviewActive) {
+        g.RendererFilter = addLegacy(g, "Video Renderer");
+        if (!g.RendererFilter)
+            return cannotInstall("Renderer");
+    }
+    if (!s.VideoOnly && !AddAudioSource(g))
+        return 0;
+    return 1;
+}
+
+int AviCodecConnectionPlan(RecordingEngine& g) {
+    const Settings& s = settings();
+    // The device source's pin is "Capture", the background source's "Output".
+    const QString screen = screenPin();
+    if (!s.AudioOnly) {
+        if (g.SampleGrabberFilter) {
+            if (!join(g, g.ScreenSourceFilter, screen, g.SampleGrabberFilter,
+                      QStringLiteral("Input"))) {
+                platform::messageBox(QStringLiteral("Cannot connect Screen Capture to SG"));
+                return 0;
+            }
+            if (!joinOrSay(g, g.SampleGrabberFilter, "Output", g.TeeFilter, "Input",
+                           "Cannot connect Tee to SG"))
+                return 0;
+        } else if (!join(g, g.ScreenSourceFilter, screen, g.TeeFilter, QStringLiteral("Input"))) {
+            platform::messageBox(QStringLiteral("Cannot connect Tee to screen"));
+            return 0;
+        }
+        if (!joinPins(g, GetPin(g.TeeFilter, PinDirection::Output, QStringLiteral("Output1")),
+                      firstPin(g.VideoEncoderFilter, PinDirection::Input))) {
+            platform::messageBox(QStringLiteral("Cannot connect Tee to Encoder"));
+            return 0;
+        }
+        if (!joinPins(
+                g, firstPin(g.VideoEncoderFilter, PinDirection::Output),
+                GetPin(g.MultiplexerFilter, PinDirection::Input, QStringLiteral("Input 01")))) {
+            platform::messageBox(QStringLiteral("Cannot connect Encoder to Mux"));
+            return 0;
+        }
+    }
+    if (g.PreviewActive && s.Protocol == 6) {
+        if (!g.PreviewConverterFilter)
+            g.PreviewActive = false;
+        else
+            renderPreview(g);
+    }
+    if (!s.VideoOnly && !join(g, g.AudioSourceFilter, aviAudioPin(), g.MultiplexerFilter,
+                              QStringLiteral("Input 02"))) {
+        ReportAudioConnectFailure();
+        return 0;
+    }
+    if (!joinOrSay(g, g.MultiplexerFilter, "AVI Out", g.SinkFilter, "Input",
+                   "Cannot connect Mux to File Writer"))
+        return 0;
+    if (g.PreviewActive && s.Protocol == 4 && !renderPreview(g))
+        platform::messageBox(QStringLiteral("Cannot render tee"));
+    if (!s.VideoOnly && !s.AudioOnly &&
+        !configureInterleaving(g, platform::media::INTERLEAVE_FULL,
+                               s.Protocol == 4 ? 10000000 : -1))
+        return 0;
+    if (g.Grabber) {
+        g.Grabber->SetBufferSamples(false);
+        g.Grabber->SetOneShot(false);
+    }
+    return 1;
+}
+
+int UncompressedAviFilterPlan(RecordingEngine& g) {
+    const Settings& s = settings();
+    if (!ScreenSourceStep(g, ScreenPlan::UncompressedAvi))
+        return 0;
+    g.MultiplexerFilter = addLegacy(g, "AVI Mux");
+    if (!g.MultiplexerFilter)
+        return cannotInstall("Mux");
+    g.CodecDialogs = g.MultiplexerFilter->query<platform::media::CompressDialogs>();
+    if (g.CodecDialogs)
+        ApplyHeldCodecState(*g.CodecDialogs, g.Hooks);
+    if (!addFileWriter(g))
+        return 0;
+    if (facts().IsVistaOrLater && s.Spekto == 1) {
+        // The loopback source records what the speakers play; it is made and
+        // set up by its class, as the other plans do, since no named capture
+        // source stands for it here.
+        if (!CreateLoopbackAudioSource(g))
+            return 0;
+        settings().AudioOutput = QStringLiteral("Out");
+    } else {
+        g.AudioSourceFilter = addAudioInput(g, s.AudioSource);
+        if (!g.AudioSourceFilter) {
+            platform::messageBox(
+                QStringLiteral("Cannot install audio source %1 filter").arg(s.AudioSource));
+            return 0;
+        }
+    }
+    g.TeeFilter = addLegacy(g, "MainConcept InfTee Filter");
+    if (!g.TeeFilter)
+        return cannotInstall("Tee");
+    g.PreviewConverterFilter = addLegacy(g, "MainConcept Color Space Converter");
+    // The connection plan passes the recorded picture through a converter of
+    // its own ("Color1") between the tee and the multiplexer.
+    g.RecordingConverterFilter = addLegacy(g, "MainConcept Color Space Converter");
+    if (!g.RecordingConverterFilter)
+        return cannotInstall("Color1");
+    g.RendererFilter = addLegacy(g, "Video Renderer");
+    if (!g.RendererFilter)
+        return cannotInstall("Renderer");
+    return 1;
+}
+
+int UncompressedAviConnectionPlan(RecordingEngine& g) {
+    if (!joinAll(g, {{g.ScreenSourceFilter,
+                      screenPin() == QLatin1String("Capture") ? "Capture" : "Output", g.TeeFilter,
+                      "Input", "Cannot connect Screen Capture to Tee"},
+                     {g.TeeFilter, "Output1", g.RecordingConverterFilter, "Video In",
+                      "Cannot connect Tee to Color1"},
+                     {g.RecordingConverterFilter, "Video Out", g.MultiplexerFilter, "Input 01",
+                      "Cannot connect Color1 to Mux"}}))
+        return 0;
+    if (!join(g, g.AudioSourceFilter, aviAudioPin(), g.MultiplexerFilter,
+              QStringLiteral("Input 02"))) {
+        platform::messageBox(QStringLiteral("Cannot connect Audio to Encoder"));
+        return 0;
+    }
+    if (!joinOrSay(g, g.MultiplexerFilter, "AVI Out", g.SinkFilter, "Input",
+                   "Cannot connect Mux to File Writer"))
+        return 0;
+    if (!renderPreview(g)) {
+        platform::messageBox(QStringLiteral("Cannot render tee"));
+        return 0;
+    }
+    return configureInterleaving(g, platform::media::INTERLEAVE_CAPTURE, 50000000);
+}
+
+} // namespace recorder

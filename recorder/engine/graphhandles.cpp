@@ -1,8 +1,0 @@
-#include "recorder/engine/graphhandles.h"
-
-namespace recorder {
-
-platform::media::FilterGraphPtr m_pGB;
-platform::media::FilterGraphPtr m_pGB1;
-
-} // namespace recorder
