@@ -330,7 +330,7 @@ HRESULT FilterGraph::Stop() {
         gst_element_send_event(pipeline_.get(), gst_event_new_eos());
         const bool ended = failed ? bus_->waitForEos(std::min(stopTimeoutMs_, kFailedStopWaitMs))
                                   : bus_->waitForEnd(stopTimeoutMs_);
-        if (!ended || (!failed && bus_->hadError()))
+        if (!ended && !failed)
             result = S_FALSE; // gave up waiting; the files may lack their ends
     }
     gst_element_set_state(pipeline_.get(), GST_STATE_NULL);
@@ -338,6 +338,13 @@ HRESULT FilterGraph::Stop() {
         gst_element_set_locked_state(f->bin(), FALSE);
     idle_.clear();
     state_ = GraphState::Stopped;
+    // A stopped graph shows no video window of its own.
+    VideoWindowState hidden = window_.state();
+    hidden.visible = false;
+    hidden.autoShow = false;
+    for (auto& f : filters_)
+        if (auto r = f->query<VideoRendererControl>())
+            r->apply(hidden);
     return result;
 }
 

@@ -8,7 +8,8 @@
 namespace recorder {
 
 QString CAboutDlg::aboutText() {
-    return QStringLiteral("Pellora Video Capture version %1\n\nCopyright Norwend. All rights reserved.")
+    return QStringLiteral(
+               "Pellora Video Capture version %1\n\nCopyright Norwend. All rights reserved.")
         .arg(QString::fromLatin1(kVersionText));
 }
 

@@ -14,7 +14,7 @@ public:
     static constexpr int kMaxLength = 49;
 
     struct Parameter {
-        QString text;   // without its leading "-" or "/"
+        QString text; // without its leading "-" or "/"
         bool isSwitch = false;
     };
 

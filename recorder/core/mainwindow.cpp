@@ -46,7 +46,12 @@ bool MainWindow::ownsTitle() const {
 
 void MainWindow::create() {
     SplashDlg splash;
+    splash_ = &splash;
     splash.exec();
+    splash_ = nullptr;
+    // A close request while the splash showed ends the program here.
+    if (closeRequested_)
+        return;
     settingsStore().loadSettings();
     timer1_.start(1000, this);
 }
@@ -114,10 +119,17 @@ void MainWindow::requestClose() {
         if (answer == platform::IDNO)
             return;
     }
-    if (panel_)
+    if (panel_) {
         panel_->closePanel();
-    else
-        QApplication::exit(0);
+        return;
+    }
+    // Before the panel exists (the splash, or the second before the panel):
+    // the program ends all the same.
+    closeRequested_ = true;
+    timer1_.stop();
+    if (splash_)
+        splash_->reject();
+    QApplication::exit(0);
 }
 
 void MainWindow::onRestored() {

@@ -15,6 +15,7 @@
 namespace recorder {
 
 class MainDlg;
+class SplashDlg;
 
 class MainWindow : public QWidget, public platform::WindowHandler {
     Q_OBJECT
@@ -27,6 +28,8 @@ public:
     void create();
 
     MainDlg* panel() const { return panel_; }
+    // A close request came before the panel existed: the program ends.
+    bool closeRequested() const { return closeRequested_; }
 
     // Registered messages to the frame are handed here first; a value means
     // the message was handled. Installed by the message handlers.
@@ -56,6 +59,8 @@ private:
     QBasicTimer timer1_;
     MainDlg* panel_ = nullptr;
     bool minimized_ = false;
+    bool closeRequested_ = false;
+    SplashDlg* splash_ = nullptr; // while the splash shows
     MessageRoute route_;
     CopyDataRoute copyDataRoute_;
 };

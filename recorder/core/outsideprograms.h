@@ -11,7 +11,7 @@ namespace recorder {
 enum class OutsideProgramId {
     CaptureProcess, // external capture process
     ScreenRestorer,
-    AudioDriver,    // universal audio driver
+    AudioDriver, // universal audio driver
     LevelMeter,
     Silence,
     SpeakerTest,
@@ -32,7 +32,7 @@ struct OutsideProgram {
     std::string_view file;      // in the program folder, as the recorder names it
     std::string_view arguments; // argument pattern (printf-style where it has values)
     StartWindow window;
-    std::string_view title;     // the window title it is found by; empty: none
+    std::string_view title; // the window title it is found by; empty: none
 };
 
 inline constexpr std::array<OutsideProgram, 14> kOutsidePrograms = {{
@@ -77,8 +77,13 @@ inline constexpr std::string_view kSilence = "Silence";
 } // namespace titles
 
 // Filters looked up by name or class, with the pins the recorder uses.
-enum class FilterLookup { VideoInputCategory, AudioInputCategory, LegacyCategory,
-                          VideoCompressorCategory, ClassId };
+enum class FilterLookup {
+    VideoInputCategory,
+    AudioInputCategory,
+    LegacyCategory,
+    VideoCompressorCategory,
+    ClassId
+};
 
 struct OutsideFilter {
     std::string_view name;

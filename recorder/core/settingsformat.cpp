@@ -142,7 +142,8 @@ void applySettingsText(const QString& text, Settings& settings) {
 
 QString formatSettingsText(const Settings& settings) {
     const QString eol = QStringLiteral("\r\n");
-    QString out = QString::fromLatin1(kSettingsHeader) + eol + QString::fromLatin1(kSettingsRule) + eol;
+    QString out =
+        QString::fromLatin1(kSettingsHeader) + eol + QString::fromLatin1(kSettingsRule) + eol;
     for (const SettingKey& key : kSettingKeys)
         out += QString::fromLatin1(key.key) + formatValue(key, settings) + eol;
     out += QString::fromLatin1(kSettingsRule) + eol + QString::fromLatin1(kSettingsNotice);
@@ -151,7 +152,8 @@ QString formatSettingsText(const Settings& settings) {
 
 QString firstRunTemplateText() {
     const QString eol = QStringLiteral("\r\n");
-    QString out = QString::fromLatin1(kSettingsHeader) + eol + QString::fromLatin1(kSettingsRule) + eol;
+    QString out =
+        QString::fromLatin1(kSettingsHeader) + eol + QString::fromLatin1(kSettingsRule) + eol;
     for (const SettingKey& key : kSettingKeys)
         if (key.newFileValue)
             out += QString::fromLatin1(key.key) + QString::fromLatin1(key.newFileValue) + eol;
@@ -162,9 +164,7 @@ QString firstRunTemplateText() {
 QString maxFileTimeText(int seconds) {
     if (seconds <= 0)
         return {};
-    auto part = [](int v) {
-        return v < 10 ? QStringLiteral("0%1").arg(v) : QString::number(v);
-    };
+    auto part = [](int v) { return v < 10 ? QStringLiteral("0%1").arg(v) : QString::number(v); };
     return QStringLiteral("%1:%2:%3")
         .arg(part(seconds / 3600), part((seconds / 60) % 60), part(seconds % 60));
 }

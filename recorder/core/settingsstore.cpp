@@ -89,7 +89,8 @@ QString leadingComponents(const QString& path, const QString& reference) {
     return u'/' + parts.mid(0, wanted).join(u'/');
 }
 
-constexpr char kPlayerVideoSettings[] = "Software\\Microsoft\\MediaPlayer\\Preferences\\VideoSettings";
+constexpr char kPlayerVideoSettings[] =
+    "Software\\Microsoft\\MediaPlayer\\Preferences\\VideoSettings";
 
 struct PlayerValue {
     const char* name;
@@ -97,14 +98,22 @@ struct PlayerValue {
     std::uint32_t on;
 };
 constexpr PlayerValue kPlayerValues[] = {
-    {"DontUseFrameInterpolation", 1, 0}, {"DVDUsePowerMngmnt", 1, 1},
-    {"DVDUseSWDecoder", 0, 1},           {"DVDUseVMR", 0, 1},
-    {"DVDUseVMRFSMS", 0, 1},             {"DVDUseVMROverlay", 0, 1},
-    {"EnableDXVA_WMV", 0, 0},            {"IgnoreAVSync", 0, 0},
-    {"PerformanceSettings", 1, 2},       {"UseFullScrMS", 1, 0},
-    {"UseRGB", 0, 1},                    {"UseUseRendererPri", 1, 1},
-    {"UseVMR", 1, 1},                    {"UseVMRFullScreenCntr", 1, 1},
-    {"UseVMROverlay", 0, 1},             {"UseYUV", 1, 1},
+    {"DontUseFrameInterpolation", 1, 0},
+    {"DVDUsePowerMngmnt", 1, 1},
+    {"DVDUseSWDecoder", 0, 1},
+    {"DVDUseVMR", 0, 1},
+    {"DVDUseVMRFSMS", 0, 1},
+    {"DVDUseVMROverlay", 0, 1},
+    {"EnableDXVA_WMV", 0, 0},
+    {"IgnoreAVSync", 0, 0},
+    {"PerformanceSettings", 1, 2},
+    {"UseFullScrMS", 1, 0},
+    {"UseRGB", 0, 1},
+    {"UseUseRendererPri", 1, 1},
+    {"UseVMR", 1, 1},
+    {"UseVMRFullScreenCntr", 1, 1},
+    {"UseVMROverlay", 0, 1},
+    {"UseYUV", 1, 1},
 };
 
 } // namespace
@@ -114,9 +123,13 @@ SettingsStore& settingsStore() {
     return store;
 }
 
-int copyFileNoOverwrite(const QString& from, const QString& to) { return copyFile(from, to, false); }
+int copyFileNoOverwrite(const QString& from, const QString& to) {
+    return copyFile(from, to, false);
+}
 
-bool copyFileOverwrite(const QString& from, const QString& to) { return copyFile(from, to, true) == 0; }
+bool copyFileOverwrite(const QString& from, const QString& to) {
+    return copyFile(from, to, true) == 0;
+}
 
 QString SettingsStore::programFile(const QString& name) {
     return facts().ProgramFolder + u'/' + name;
@@ -143,10 +156,12 @@ int SettingsStore::locateSettings() {
     DataFolder = folder;
     SettingsPath = DataFolder + QStringLiteral("/Settings.ini");
 
-    const int error = copyFileNoOverwrite(programFile(QStringLiteral("Settings.ini")), SettingsPath);
+    const int error =
+        copyFileNoOverwrite(programFile(QStringLiteral("Settings.ini")), SettingsPath);
     if (error != 0 && error != EEXIST) {
-        platform::messageBox(
-            QStringLiteral("Error creating the setup file %1 (error=%2)").arg(SettingsPath).arg(error));
+        platform::messageBox(QStringLiteral("Error creating the setup file %1 (error=%2)")
+                                 .arg(SettingsPath)
+                                 .arg(error));
         platform::endProcess(0);
     }
     if (!loadSettings()) {
@@ -172,7 +187,8 @@ int SettingsStore::loadSettings() {
     QFile file(SettingsPath);
     if (!file.open(QIODevice::ReadOnly)) {
         platform::messageBox(
-            QStringLiteral("Cannot find or open settings file %1. Cannot continue.").arg(SettingsPath));
+            QStringLiteral("Cannot find or open settings file %1. Cannot continue.")
+                .arg(SettingsPath));
         platform::endProcess(0);
     }
     applySettingsText(decodeSettingsBytes(file.readAll()), record);
@@ -258,8 +274,9 @@ void SettingsStore::checkNewDrive() {
     const QString current = f.ThumbDrive;
     const QString previous = leadingComponents(record.RecordingFolder, current);
     const int answer = platform::messageBox(
-        QStringLiteral("New drive detected (%1). Previous drive was (%2). Some settings may have "
-                       "to be reset.\n\nWould you like to reset Pellora Video Capture settings now?")
+        QStringLiteral(
+            "New drive detected (%1). Previous drive was (%2). Some settings may have "
+            "to be reset.\n\nWould you like to reset Pellora Video Capture settings now?")
             .arg(current, previous),
         platform::MB_YESNO);
     if (answer == platform::IDYES) {
@@ -278,8 +295,8 @@ int SettingsStore::saveSettings() {
     {
         QFile probe(SettingsPath);
         if (!probe.open(QIODevice::Append)) {
-            platform::messageBox(
-                QStringLiteral("Cannot find or open file %1. Cannot save settings").arg(SettingsPath));
+            platform::messageBox(QStringLiteral("Cannot find or open file %1. Cannot save settings")
+                                     .arg(SettingsPath));
             return 0;
         }
     }
@@ -328,8 +345,9 @@ int SettingsStore::setHardwareAcceleration(bool off) {
     const std::uint32_t level = off ? 5 : 0;
     const QString valueName = QStringLiteral("Acceleration.Level");
     bool written = false;
-    const auto device = Registry::readString(Hive::LocalMachine, QStringLiteral("HARDWARE\\DEVICEMAP\\VIDEO"),
-                                             QStringLiteral("\\Device\\Video0"));
+    const auto device =
+        Registry::readString(Hive::LocalMachine, QStringLiteral("HARDWARE\\DEVICEMAP\\VIDEO"),
+                             QStringLiteral("\\Device\\Video0"));
     const QString marker = QStringLiteral("\\registry\\machine\\");
     const qsizetype at = device ? device->indexOf(marker, 0, Qt::CaseInsensitive) : -1;
     if (at >= 0) {
@@ -355,10 +373,12 @@ bool SettingsStore::readRegistryString(bool localMachine, const QString& key, co
 }
 
 int SettingsStore::readConverterFolder() {
-    bool found = readRegistryString(false, QStringLiteral("SOFTWARE\\Dexlin6"), QStringLiteral("Directory"));
+    bool found =
+        readRegistryString(false, QStringLiteral("SOFTWARE\\Dexlin6"), QStringLiteral("Directory"));
     // A usable folder is an absolute path.
     if (!found || !RegistryBuffer.startsWith(u'/'))
-        found = readRegistryString(false, QStringLiteral("SOFTWARE\\Dexlin5"), QStringLiteral("Directory"));
+        found = readRegistryString(false, QStringLiteral("SOFTWARE\\Dexlin5"),
+                                   QStringLiteral("Directory"));
     ConverterFolder = RegistryBuffer;
     ConverterFolderAnsi = platform::toAnsiPathOrEmpty(ConverterFolder);
     return found ? 1 : 0;

@@ -18,20 +18,20 @@ public:
     Settings record; // the process-wide settings
 
     // Files and folders.
-    QString DataFolder;            // per-user data folder (program folder in thumb-drive mode)
-    QString SettingsPath;          // DataFolder + "/Settings.ini"
-    QString RecorderAppDataFolder; // application data + "/Vantor"
-    QString ProgramFilesFolder;    // where other products of the maker are installed
-    QString StillFolder;           // RecordingFolder + "/Still"
+    QString DataFolder;             // per-user data folder (program folder in thumb-drive mode)
+    QString SettingsPath;           // DataFolder + "/Settings.ini"
+    QString RecorderAppDataFolder;  // application data + "/Vantor"
+    QString ProgramFilesFolder;     // where other products of the maker are installed
+    QString StillFolder;            // RecordingFolder + "/Still"
     QByteArray RecordingFolderAnsi; // narrow copy; empty when not representable
-    QString ConverterFolder;       // converter product's folder (registry)
+    QString ConverterFolder;        // converter product's folder (registry)
     QByteArray ConverterFolderAnsi;
-    QString RegistryBuffer;        // last string read by readRegistryString
+    QString RegistryBuffer; // last string read by readRegistryString
 
     // Derived by every load.
     int MonitorCount = 1;
-    QString MaxFileTimeText;       // "hh:mm:ss", empty when unlimited
-    qint64 MaxFileBytes = 0;       // MaxFileSize in bytes (set by its users)
+    QString MaxFileTimeText; // "hh:mm:ss", empty when unlimited
+    qint64 MaxFileBytes = 0; // MaxFileSize in bytes (set by its users)
     bool DvdActive = false;
     bool ResizeActive = false;
     int ResizeWidth = 0;
@@ -67,7 +67,9 @@ private:
 };
 
 SettingsStore& settingsStore();
-inline Settings& settings() { return settingsStore().record; }
+inline Settings& settings() {
+    return settingsStore().record;
+}
 
 // Copies without overwriting; 0 on success, otherwise an errno value (EEXIST
 // when the target exists).

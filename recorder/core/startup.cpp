@@ -33,12 +33,13 @@ void checkThumbDrive(StartupFacts& f) {
     const platform::MountInfo mount = platform::mountOf(f.ProgramFolder);
     if (mount.network) {
         platform::messageBox(
-            QStringLiteral("Current directory name %1 is not supported.\nCannot continue").arg(f.ProgramFolder));
+            QStringLiteral("Current directory name %1 is not supported.\nCannot continue")
+                .arg(f.ProgramFolder));
         platform::endProcess(0);
     }
     if (mount.mountPoint.isEmpty()) {
-        platform::messageBox(
-            QStringLiteral("Drive name %1 is not supported.\nCannot continue").arg(f.ProgramFolder));
+        platform::messageBox(QStringLiteral("Drive name %1 is not supported.\nCannot continue")
+                                 .arg(f.ProgramFolder));
         platform::endProcess(0);
     }
     f.ThumbDrive = mount.mountPoint;
@@ -74,7 +75,8 @@ bool prepareStartup(const QStringList& arguments) {
     cmd.parse(arguments);
     f.RequestedFile = cmd.valueAfter(QStringLiteral("file"));
     f.RequestedPosition = cmd.valueAfter(QStringLiteral("pos"));
-    f.StartedByScheduler = cmd.valueAfter(QStringLiteral("w")).contains(QStringLiteral("Scheduler"));
+    f.StartedByScheduler =
+        cmd.valueAfter(QStringLiteral("w")).contains(QStringLiteral("Scheduler"));
     return true;
 }
 
@@ -99,6 +101,8 @@ int runRecorder(int argc, char** argv) {
     }
     installMessageRoutes(frame);
     frame.create();
+    if (frame.closeRequested())
+        return 0;
     // Above normal priority where the system allows it.
     setpriority(PRIO_PROCESS, 0, -5);
     return app.exec();

@@ -14,9 +14,9 @@ StartupFacts& facts() {
 void detectSystemVersion(StartupFacts& f) {
     f.IsVistaOrLater = true;
     f.IsWindows8 = false;
-    f.WindowsVersionText = QStringLiteral("System Version: %1 (%2 %3)")
-                               .arg(QSysInfo::prettyProductName(), QSysInfo::kernelType(),
-                                    QSysInfo::kernelVersion());
+    f.WindowsVersionText =
+        QStringLiteral("System Version: %1 (%2 %3)")
+            .arg(QSysInfo::prettyProductName(), QSysInfo::kernelType(), QSysInfo::kernelVersion());
     f.IsAdmin = geteuid() == 0;
 }
 

@@ -10,18 +10,18 @@
 namespace recorder {
 
 struct StartupFacts {
-    QString ProgramFolder;        // folder of the executable; the working directory
-    bool ThumbDriveMode = false;  // the command line holds the switch "th"
-    QString ThumbDrive;           // mount point of the drive the program runs from
-    bool IsVistaOrLater = true;   // this desktop counts as Windows 6 or later
-    bool IsWindows8 = false;      // ... and never as Windows 8
-    QString WindowsVersionText;   // names the real system
-    bool IsAdmin = false;         // effective user id 0
+    QString ProgramFolder;       // folder of the executable; the working directory
+    bool ThumbDriveMode = false; // the command line holds the switch "th"
+    QString ThumbDrive;          // mount point of the drive the program runs from
+    bool IsVistaOrLater = true;  // this desktop counts as Windows 6 or later
+    bool IsWindows8 = false;     // ... and never as Windows 8
+    QString WindowsVersionText;  // names the real system
+    bool IsAdmin = false;        // effective user id 0
     bool StartedByScheduler = false;
-    QString RequestedFile;        // base name for the next recording ("file")
-    QString RequestedPosition;    // position text of a window to record ("pos")
+    QString RequestedFile;     // base name for the next recording ("file")
+    QString RequestedPosition; // position text of a window to record ("pos")
     QString MainWindowTitle = QStringLiteral("Pellora Video");
-    int FilterState = 0;          // registration state of the program's own filters
+    int FilterState = 0; // registration state of the program's own filters
     // Number of monitors; the desktop layer installs the real count.
     std::function<int()> monitorCount = [] { return 1; };
 };

@@ -71,7 +71,8 @@ void AudioTestLogLine(const QString& text) {
     QMutexLocker lock(&g_mutex);
     if (!g_audioLog)
         return;
-    g_audioLog->write(platform::toAnsi(QStringLiteral("\r\nBreak %1 - %2").arg(g_audioLine++).arg(text)));
+    g_audioLog->write(
+        platform::toAnsi(QStringLiteral("\r\nBreak %1 - %2").arg(g_audioLine++).arg(text)));
     g_audioLog->flush();
 }
 

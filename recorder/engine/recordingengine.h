@@ -37,6 +37,7 @@ struct ScreenFacts {
     double HeightScale = 1.0;
     bool ScalingActive = false;      // the factors differ from 1
     std::uintptr_t PickedWindow = 0; // X11 window id of the picked window; 0 none
+    QString PickedWindowTitle;
     QRect DesktopBounds;             // the whole desktop, device pixels
     QVector<QRect> Monitors;         // monitor 1 first
 };

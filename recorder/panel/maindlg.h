@@ -15,6 +15,8 @@ class QLabel;
 
 namespace recorder {
 
+class RecordingControl;
+
 class MainDlg : public QDialog, public platform::WindowHandler {
     Q_OBJECT
 public:
@@ -37,6 +39,13 @@ public:
 
     // Restarts timer 1, so a request is taken on the next tick.
     void restartTimer1();
+    void stopTimer1();
+
+    // The recording control: the life of one recording.
+    RecordingControl& recordingControl() { return *control_; }
+    // The status window's text while a recording runs (empty: no window).
+    void setStatusWindowText(const QString& text);
+    QString statusWindowText() const;
 
     // Registered messages to the panel are handed here first.
     using MessageRoute = std::function<std::optional<qint64>(platform::MessageId, qint64, qint64)>;
@@ -54,6 +63,8 @@ private:
     std::unique_ptr<platform::OwnedTitle> title_;
     QBasicTimer timer1_;
     QLabel* status_ = nullptr;
+    QLabel* statusWindow_ = nullptr;
+    std::unique_ptr<RecordingControl> control_;
     bool started_ = false;
     bool managedAudio_ = false;
     bool closing_ = false;

@@ -12,7 +12,8 @@ namespace recorder {
 
 struct RecordingState {
     std::atomic<bool> Recording{false};    // a recording graph runs
-    std::atomic<bool> PauseState{false};   // ... and is paused
+    std::atomic<int> PauseState{0};        // 0 running, 1 pause asked, 2 paused, 3 resume asked
+    std::atomic<int> RequestDebounce{0};   // 1..4 after a hot-key request: further ones ignored
     std::atomic<bool> StartRequest{false}; // start on the next tick
     std::atomic<bool> StopRequest{false};  // stop on the next tick
     std::atomic<double> MeasuredFps{0};    // frames/s measured while recording

@@ -37,8 +37,8 @@ TEST(RecorderWindows, SplashStaysAboutTwoSecondsOrUntilClicked) {
     }
     SplashDlg splash;
     QTimer::singleShot(100, &splash, [&] {
-        QMouseEvent click(QEvent::MouseButtonPress, QPointF(10, 10), QPointF(10, 10), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent click(QEvent::MouseButtonPress, QPointF(10, 10), QPointF(10, 10),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(&splash, &click);
     });
     QElapsedTimer clock;
@@ -59,7 +59,8 @@ TEST(RecorderWindows, FilterRegistrationState) {
         {"/media/stick/app/PELLORA VIDEO CAPTURE/Bin/PelloraFilters", 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(MainWindow::filterStateFor(QString::fromLatin1(c.registered), QStringLiteral("/media/stick/app")),
+        EXPECT_EQ(MainWindow::filterStateFor(QString::fromLatin1(c.registered),
+                                             QStringLiteral("/media/stick/app")),
                   c.state)
             << c.registered;
 }

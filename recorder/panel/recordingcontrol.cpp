@@ -1,0 +1,723 @@
+#include "recorder/panel/recordingcontrol.h"
+
+#include "platform/bus/windowbus.h"
+#include "platform/core/codepage.h"
+#include "platform/core/knownfolders.h"
+#include "platform/core/messagebox.h"
+#include "platform/core/programs.h"
+#include "platform/core/pumpwait.h"
+#include "recorder/core/messages.h"
+#include "recorder/core/outsideprograms.h"
+#include "recorder/core/settingsstore.h"
+#include "recorder/core/startupfacts.h"
+#include "recorder/core/trace.h"
+#include "recorder/engine/dvdoptions.h"
+#include "recorder/engine/recordinggraph.h"
+#include "recorder/engine/snapshotgraph.h"
+#include "recorder/panel/recordingnames.h"
+#include "recorder/panel/recordingstate.h"
+#include "recorder/panel/statustext.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+
+namespace recorder {
+
+namespace {
+
+QString title(std::string_view t) {
+    return QString::fromUtf8(t.data(), qsizetype(t.size()));
+}
+
+qint64 nowMs() {
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+platform::MessageId screenCaptureMessage() {
+    return messages().ScreenCaptureMessage;
+}
+
+// The capture process's window, when there is one.
+bool captureProcessRuns() {
+    return platform::findWindow(title(titles::kCaptureProcess));
+}
+
+} // namespace
+
+qint64 RecordingControl::ConversionWindow::windowMessage(platform::MessageId message, qint64,
+                                                         qint64) {
+    if (message == platform::WM_CLOSE && owner->conversion_)
+        owner->conversion_->terminate();
+    return 0;
+}
+
+RecordingControl::RecordingControl(QObject* parent) : QObject(parent) {
+    conversionWindow_.owner = this;
+    engine_.Flags.StopRequest = &recordingState().StopRequest;
+    engine_.Hooks.recordingFailed = [this](const QString& detail) { onEngineFailure(detail); };
+    connect(&conversionPoll_, &QTimer::timeout, this, &RecordingControl::pollConversion);
+}
+
+RecordingControl::~RecordingControl() {
+    if (recording() && !managedAudio_)
+        StopRecordingGraph(engine_);
+    if (conversion_) {
+        conversion_->kill();
+        conversion_->waitForFinished(3000);
+    }
+}
+
+bool RecordingControl::recording() const {
+    return recordingState().Recording;
+}
+
+int RecordingControl::pauseState() const {
+    return recordingState().PauseState;
+}
+
+void RecordingControl::setStatus(const QString& text) {
+    statusText_ = text;
+    if (hooks.setStatusText)
+        hooks.setStatusText(text);
+}
+
+void RecordingControl::setStatusWindow(const QString& text) {
+    statusWindowText_ = text;
+    if (hooks.setStatusWindowText)
+        hooks.setStatusWindowText(text);
+}
+
+void RecordingControl::stopTimer() {
+    if (hooks.stopTimer1)
+        hooks.stopTimer1();
+}
+
+void RecordingControl::restartTimer() {
+    if (hooks.restartTimer1)
+        hooks.restartTimer1();
+}
+
+// ---- The record/stop action -------------------------------------------------
+
+bool RecordingControl::preStartChecks() {
+    SettingsStore& store = settingsStore();
+    Settings& s = store.record;
+    const StartupFacts& f = facts();
+    if (!f.StartedByScheduler &&
+        platform::findWindow(platform::programPath(QStringLiteral("ffmpeg"))) &&
+        platform::messageBox(
+            QStringLiteral("Conversion in process. Recording may be slow.\n\nContinue?"),
+            platform::MB_YESNO) == platform::IDNO)
+        return false;
+    if (s.HideWindow) {
+        const ScreenFacts screen = hooks.screenFacts ? hooks.screenFacts() : ScreenFacts{};
+        if (!screen.PickedWindow) {
+            platform::messageBox(QStringLiteral("No window is selected. Click the window you want "
+                                                "to record (outside video area)."));
+            return false;
+        }
+    }
+    if (hooks.movePointer) {
+        const ScreenFacts screen = hooks.screenFacts ? hooks.screenFacts() : ScreenFacts{};
+        const QRect d = screen.DesktopBounds;
+        // Out of the picture: past the desktop's right edge, above its bottom.
+        hooks.movePointer(QPoint(d.left() + d.width() + 50, d.top() + d.height() - 50));
+    }
+    lowestFps_ = int(s.FrameRate);
+    emptySizeCount_ = 0;
+    slowCount_ = 0;
+    ticks_ = 0;
+    if (s.Screen == 1) {
+        const ScreenFacts screen = hooks.screenFacts ? hooks.screenFacts() : ScreenFacts{};
+        const int right = screen.DesktopBounds.isNull()
+                              ? std::numeric_limits<int>::max()
+                              : screen.DesktopBounds.left() + screen.DesktopBounds.width();
+        if (s.xTop > right || s.xBottom < 0) {
+            if (s.AudioGopher)
+                platform::messageBox(QStringLiteral("Video window is outside the desktop area. "
+                                                    "This feature cannot be used with Universal "
+                                                    "Audio Driver."));
+            else
+                platform::messageBox(
+                    QStringLiteral("The right corner coordinate of the video window is outside "
+                                   "the desktop area (%1). This feature can only be used in the "
+                                   "Enhanced mode.")
+                        .arg(s.xTop));
+            return false;
+        }
+    }
+    if (s.yBottom - s.yTop > 1100 && (s.Protocol == 0 || s.Protocol == 2) && !verticalWarned_) {
+        verticalWarned_ = true;
+        if (platform::messageBox(QStringLiteral("Vertical video resolution is greater than 1100! "
+                                                "Use MPEG-4 (AVI) or Windows Media video "
+                                                "format.\n\nContinue ?"),
+                                 platform::MB_YESNO) == platform::IDNO)
+            return false;
+    }
+    if (store.DvdActive && s.MaxFileTime > 0)
+        ComputeDvdVideoBitrate(true);
+    if (s.VideoBitrate == 0 && s.VideoOnly && s.Protocol <= 3) {
+        platform::messageBox(QStringLiteral("Video bitrate not specified"));
+        return false;
+    }
+    return true;
+}
+
+void RecordingControl::recordToggle() {
+    if (toggleGuard_)
+        return;
+    RecordingState& state = recordingState();
+    Settings& s = settings();
+    if (!state.Recording && !preStartChecks()) {
+        if (hooks.setRecordButton)
+            hooks.setRecordButton(false);
+        return;
+    }
+    toggleGuard_ = true;
+    state.MeasuredFps = 0;
+    if (s.AudioGopher && s.Hide) {
+        platform::messageBox(
+            QStringLiteral("Universal Audio Driver cannot be enabled in hide mode"));
+        toggleGuard_ = false;
+        return;
+    }
+    if (!state.Recording)
+        managedAudio_ = s.AudioGopher && !s.VideoOnly;
+    if (state.StopRequest || state.Recording)
+        stopPath();
+    else
+        startPath();
+    toggleGuard_ = false;
+    restartTimer();
+}
+
+void RecordingControl::stopPath() {
+    RecordingState& state = recordingState();
+    stopTimer();
+    state.RequestDebounce = 0;
+    pauseKeyArmed_ = true;
+    closeRecording();
+    state.StopRequest = false;
+    if (hooks.setRecordButton)
+        hooks.setRecordButton(false);
+    const Settings& s = settings();
+    StartupFacts& f = facts();
+    if (f.StartedByScheduler && !scheduledOpen().address.isEmpty() && !browserTitle_.isEmpty() &&
+        s.CloseBr)
+        closeScheduledBrowser();
+    if (s.MakeDVD && s.Protocol == 2 && hooks.openRecordingsListForDvd)
+        hooks.openRecordingsListForDvd();
+    f.StartedByScheduler = false;
+}
+
+void RecordingControl::startPath() {
+    RecordingState& state = recordingState();
+    SettingsStore& store = settingsStore();
+    Settings& s = store.record;
+    const StartupFacts& f = facts();
+    if (!makeFileName()) {
+        platform::messageBox(QStringLiteral("Cannot make file name"));
+        state.Recording = false;
+        if (hooks.setRecordButton)
+            hooks.setRecordButton(false);
+        return;
+    }
+    if (hooks.closeMarkerWindow)
+        hooks.closeMarkerWindow();
+    if (f.IsVistaOrLater && s.Spekto == 2) {
+        s.Spekto = 1;
+        s.AudioSource = QStringLiteral("VarAru5");
+        s.AudioOutput = QStringLiteral("Out");
+        s.AudioOnly = 0;
+        s.VideoOnly = 0;
+        store.saveSettings();
+    }
+    if (hooks.setRecordButton)
+        hooks.setRecordButton(true);
+    if (s.RecordingFolder.isEmpty()) {
+        if (hooks.setRecordButton)
+            hooks.setRecordButton(false);
+        platform::messageBox(QStringLiteral("The recording folder is not specified. Click OK to "
+                                            "continue and choose a folder to save recordings"));
+        if (hooks.openSettingsDialog)
+            hooks.openSettingsDialog();
+        return;
+    }
+    stopTimer();
+    pausedMs_ = 0;
+    sizeOpened_ = false;
+    newTabWarned_ = false;
+    if (managedAudio_) {
+        if (!startExternalCapture()) {
+            if (hooks.setRecordButton)
+                hooks.setRecordButton(false);
+            platform::messageBox(QStringLiteral("Cannot start the Universal Audio Driver"));
+        }
+        return;
+    }
+    setStatus(QStringLiteral("Initialize recording..."));
+    if (s.Hide && startedByHotKey_ && hooks.hidePanel)
+        hooks.hidePanel();
+    if (hooks.showMarkers)
+        hooks.showMarkers(false);
+    state.Recording = true;
+    engine_.Flags.Recording = true;
+    engine_.OutputFileName = recordingPath_;
+    if (hooks.screenFacts)
+        engine_.Screen = hooks.screenFacts();
+    if (BuildAndRunRecordingGraph(engine_)) {
+        startTime_ = engine_.StartTime;
+        ticks_ = 0;
+        if (f.StartedByScheduler && !scheduledOpen().address.isEmpty() && s.CloseBr)
+            captureBrowserTitleLater();
+        emit recordingStarted();
+        return;
+    }
+    closeRecording();
+    state.Recording = false;
+    engine_.Flags.Recording = false;
+}
+
+// ---- File name ---------------------------------------------------------------
+
+int RecordingControl::makeFileName() {
+    const Settings& s = settings();
+    const StartupFacts& f = facts();
+    QString base = f.RequestedFile;
+    if (base.isEmpty() && s.HideWindow && hooks.screenFacts) {
+        // Background mode names the recording after the picked window.
+        const ScreenFacts screen = hooks.screenFacts();
+        if (screen.PickedWindow)
+            base = cleanRecordingName(screen.PickedWindowTitle).left(100);
+    }
+    const std::optional<QString> path = recordingPathFor(base, s.RecordingFolder, s.Protocol);
+    if (!path)
+        return 0;
+    recordingPath_ = *path;
+    recordingFileName_ = QFileInfo(recordingPath_).fileName();
+    recordingState().RecordingPath = recordingPath_;
+    return 1;
+}
+
+// ---- External capture process ------------------------------------------------
+
+int RecordingControl::startExternalCapture() {
+    const QString capture = title(titles::kCaptureProcess);
+    if (captureProcessRuns()) {
+        platform::postMessage(capture, screenCaptureMessage(), 100, 0);
+        platform::pumpWait(1000);
+        int checks = 0;
+        while (captureProcessRuns()) {
+            if (++checks > 10) {
+                platform::messageBox(
+                    QStringLiteral("Unable to start recording. Cannot close program PLQapx.exe"));
+                return 0;
+            }
+            platform::pumpWait(100);
+        }
+    }
+    const Settings& s = settings();
+    if (recordingPath_.isEmpty() && !makeFileName())
+        return 0;
+    if (platform::toAnsi(recordingPath_).contains('?')) {
+        platform::messageBox(QStringLiteral("File name %1 cannot be used. Rename this file in "
+                                            "Settings using ASCII (Roman) characters")
+                                 .arg(recordingFileName_));
+        return 0;
+    }
+    const QStringList arguments = {QStringLiteral("-file"),  recordingPath_,
+                                   QStringLiteral("-fmt"),   QString::number(s.Protocol),
+                                   QStringLiteral("-kv"),    QString::number(s.VideoBitrate),
+                                   QStringLiteral("-ka"),    QString::number(s.AudioBitrate),
+                                   QStringLiteral("-fr"),    QString::number(int(s.FrameRate)),
+                                   QStringLiteral("-va"),    QString::number(s.VideoAccel),
+                                   QStringLiteral("-cap"),   QStringLiteral("1"),
+                                   QStringLiteral("-asrc"),  QStringLiteral("gopher"),
+                                   QStringLiteral("-vista"), QStringLiteral("0"),
+                                   QStringLiteral("-show"),  QStringLiteral("0"),
+                                   QStringLiteral("-xT"),    QString::number(s.xTop),
+                                   QStringLiteral("-yT"),    QString::number(s.yTop),
+                                   QStringLiteral("-xB"),    QString::number(s.xBottom),
+                                   QStringLiteral("-yB"),    QString::number(s.yBottom),
+                                   QStringLiteral("-wnd"),   title(titles::kPanel),
+                                   QStringLiteral("-aonly"), QString::number(s.AudioOnly),
+                                   QStringLiteral("-usc"),   QString::number(s.Screen)};
+    const platform::StartResult started = platform::startProgram(
+        platform::programPath(QStringLiteral("PLQapx")), arguments, platform::ShowCommand::Hidden);
+    if (!started.started)
+        return 0;
+    recordingState().Recording = true;
+    setStatus(QStringLiteral("Initialize recording..."));
+    setStatusWindow(QStringLiteral("Recording starts when audio is detected. If there is audio but "
+                                   "recording does not start refresh your browser or media "
+                                   "player."));
+    if (s.Hide && startedByHotKey_ && hooks.hidePanel)
+        hooks.hidePanel();
+    if (hooks.showMarkers)
+        hooks.showMarkers(false);
+    startTime_ = nowMs();
+    return 1;
+}
+
+// ---- Closing -----------------------------------------------------------------
+
+void RecordingControl::closeRecording() {
+    RecordingState& state = recordingState();
+    const Settings& s = settings();
+    const bool ownGraph = !managedAudio_;
+    if (captureProcessRuns()) {
+        platform::postMessage(title(titles::kCaptureProcess), screenCaptureMessage(), 100, 0);
+        platform::pumpWait(1000);
+        // The capture process finishes its file before it goes.
+        for (int i = 0; i < 100 && captureProcessRuns(); ++i)
+            platform::pumpWait(100);
+    }
+    if (ownGraph && state.Recording)
+        setStatusWindow(s.Protocol == 1 || s.Protocol == 3
+                            ? QStringLiteral("Closing recording.\r\nPlease wait...This could take "
+                                             "a few moments.")
+                            : QStringLiteral("Closing recording.\r\nPlease wait..."));
+    if (hooks.setRecordButton)
+        hooks.setRecordButton(false);
+    if (hooks.setPauseButton)
+        hooks.setPauseButton(false);
+    stopTimer();
+    if (hooks.setPanelTitle)
+        hooks.setPanelTitle(title(titles::kPanel));
+    if (hooks.restorePanel)
+        hooks.restorePanel();
+    if (hooks.showMarkers)
+        hooks.showMarkers(true);
+    if (ownGraph && engine_.m_pGB) {
+        StopRecordingGraph(engine_);
+        ClosePreviewWindow(engine_);
+        ResetMainGraph(engine_);
+    }
+    state.Recording = false;
+    state.PauseState = 0;
+    engine_.Flags.Recording = false;
+    if (ownGraph && (s.Protocol == 1 || s.Protocol == 3)) {
+        const QString folder = s.RecordingFolder;
+        QFile::remove(folder + QStringLiteral("/TRV_Merged.wmv"));
+        const QString paused = folder + QStringLiteral("/TRV_Paused.wmv");
+        if (QFile::exists(paused)) {
+            QFile::remove(recordingPath_);
+            QFile::rename(paused, recordingPath_);
+        }
+    }
+    setStatus(QStringLiteral("Recording Stopped: %1 MB")
+                  .arg(QString::number(double(fileLength()) / 1048576.0, 'f', 2)));
+    if (hooks.removeStatusWindow)
+        hooks.removeStatusWindow();
+    statusWindowText_.clear();
+    pausedMs_ = 0;
+    emit recordingClosed(recordingPath_);
+    if (s.Protocol == 8)
+        startConversion();
+}
+
+void RecordingControl::onEngineFailure(const QString& detail) {
+    if (!recording())
+        return;
+    // The engine stopped the graph and kept what was written; the recording
+    // ends here and the user hears what happened.
+    stopTimer();
+    closeRecording();
+    platform::messageBox(QStringLiteral("The recording stopped because of an error: %1\n\nWhat "
+                                        "was recorded until then is kept in %2")
+                             .arg(detail, recordingPath_));
+    restartTimer();
+}
+
+qint64 RecordingControl::fileLength() const {
+    return recordingPath_.isEmpty() ? 0 : QFileInfo(recordingPath_).size();
+}
+
+// ---- Supervision -------------------------------------------------------------
+
+void RecordingControl::onTick() {
+    RecordingState& state = recordingState();
+    ++panelTicks_;
+    if (state.RequestDebounce > 0 && ++state.RequestDebounce >= 5)
+        state.RequestDebounce = 0;
+    if (state.StartRequest) {
+        state.StartRequest = false;
+        stopTimer();
+        recordToggle();
+        return;
+    }
+    if (state.StopRequest) {
+        stopTimer();
+        state.PauseState = 0;
+        recordToggle();
+        return;
+    }
+    if (state.Recording && (engine_.m_pMC || managedAudio_)) {
+        const QString capture = title(titles::kCaptureProcess);
+        switch (state.PauseState.load()) {
+        case 1:
+            state.PauseState = 2;
+            stopTimer();
+            if (!managedAudio_)
+                PauseRecordingGraph(engine_);
+            else
+                platform::sendMessage(capture, screenCaptureMessage(), 600, 500);
+            if (hooks.setPauseButton)
+                hooks.setPauseButton(true);
+            if (hooks.restorePanel)
+                hooks.restorePanel();
+            restartTimer();
+            break;
+        case 3:
+            stopTimer();
+            state.PauseState = 0;
+            if (!managedAudio_) {
+                if (RunRecordingGraph(engine_) && hooks.setPauseButton)
+                    hooks.setPauseButton(false);
+            } else {
+                platform::sendMessage(capture, screenCaptureMessage(), 700, 500);
+            }
+            restartTimer();
+            break;
+        case 2:
+            pausedMs_ += 1000;
+            break;
+        default:
+            break;
+        }
+    }
+    Settings& s = settings();
+    if (state.Recording && state.PauseState == 0)
+        supervise();
+    else if (s.KeepAlive == 2)
+        s.KeepAlive = 1;
+}
+
+void RecordingControl::supervise() {
+    RecordingState& state = recordingState();
+    SettingsStore& store = settingsStore();
+    Settings& s = store.record;
+    if (s.KeepAlive == 1) {
+        s.KeepAlive = 2; // in memory: back to 1 when paused or stopped
+        if (hooks.movePointer && hooks.screenFacts) {
+            const QRect d = hooks.screenFacts().DesktopBounds;
+            hooks.movePointer(QPoint(d.center().x(), d.top() + d.height() + 50));
+        }
+    } else if (s.KeepAlive == 2 && hooks.nudgePointer) {
+        hooks.nudgePointer(0, 2);
+    }
+    const qint64 length = fileLength();
+    const bool fileThere = QFileInfo::exists(recordingPath_);
+    if (!(managedAudio_ && !fileThere)) {
+        if (length == 0 && ++emptySizeCount_ >= 30) {
+            stopTimer();
+            platform::messageBox(
+                QStringLiteral("Recording error (x013). Pellora Video Capture will close now"));
+            if (store.closeMainPanel)
+                store.closeMainPanel();
+            return;
+        }
+    }
+    if (++ticks_ == 1)
+        setStatus(recordingFileName_);
+    if (!managedAudio_) {
+        state.MeasuredFps =
+            s.AudioOnly ? double(int(s.FrameRate)) : double(engine_.Timing.GrabberFps.load());
+        const QString line = engine_.Timing.statusText();
+        if (!line.isEmpty())
+            DebugTrace(QStringLiteral("\r\n%1").arg(line));
+        const int measured = int(state.MeasuredFps.load());
+        if (measured > 0 && measured + 3 < int(s.FrameRate)) {
+            if (++slowCount_ > 4) {
+                slowCount_ = 0;
+                lowestFps_ = std::min(lowestFps_, measured);
+                setStatus(s.Protocol == 1 ? QStringLiteral("(!) Frame Rate too high...Use MPEG-2")
+                                          : QStringLiteral("(!) Frame Rate too high..."));
+            }
+        }
+    } else if (ticks_ == 1) {
+        startTime_ = nowMs();
+    }
+    store.MaxFileBytes = qint64(s.MaxFileSize) * 1048576;
+    if (store.MaxFileBytes != 0 && length >= store.MaxFileBytes) {
+        stopForLimit(QStringLiteral("Recording Stopped. File size exceeded"));
+        return;
+    }
+    const qint64 now = nowMs();
+    if (s.MaxFileTime > 0 && now >= startTime_ + qint64(s.MaxFileTime) * 1000 + pausedMs_) {
+        stopForLimit(QStringLiteral("Recording Stopped. File time exceeded"));
+        if (hooks.setPanelTitle)
+            hooks.setPanelTitle(title(titles::kPanel));
+        return;
+    }
+    StatusFacts f;
+    f.protocol = s.Protocol;
+    f.basicSetUp = s.Screen == 1;
+    f.managedAudio = managedAudio_;
+    f.audioOnly = s.AudioOnly;
+    f.videoOnly = s.VideoOnly;
+    f.videoBitrate = s.Protocol == 2 ? dvdValues().DvdVideoBitrate : s.VideoBitrate;
+    f.audioBitrate = s.AudioBitrate;
+    f.frameRate = int(s.FrameRate);
+    f.measuredFps = int(state.MeasuredFps.load());
+    f.videoCodec = s.VideoCodec;
+    f.resize = s.Resize;
+    f.outputSize = s.vSize;
+    f.megabytes = double(length) / 1048576.0;
+    f.maxFileSize = s.MaxFileSize;
+    f.elapsedSeconds = (now - startTime_ - pausedMs_) / 1000;
+    f.maxFileTime = s.MaxFileTime;
+    f.maxFileTimeText = store.MaxFileTimeText;
+    setStatusWindow(statusBlock(f));
+}
+
+void RecordingControl::stopForLimit(const QString& text) {
+    RecordingState& state = recordingState();
+    stopTimer();
+    state.PauseState = 0;
+    state.StopRequest = true;
+    const bool scheduled = facts().StartedByScheduler;
+    recordToggle();
+    if (!scheduled) {
+        if (hooks.playSound)
+            hooks.playSound(platform::programPath(QStringLiteral("ding.wav")));
+        setStatus(text);
+    }
+    facts().StartedByScheduler = false;
+}
+
+// ---- Hot-key requests --------------------------------------------------------
+
+void RecordingControl::onRecordStopPause(qint64 wParam, qint64) {
+    RecordingState& state = recordingState();
+    if (state.RequestDebounce != 0)
+        return;
+    if (wParam == 1) {
+        if (state.Recording && state.PauseState == 0 && pauseKeyArmed_) {
+            state.PauseState = 1;
+            pauseKeyArmed_ = false;
+        } else if (state.Recording && state.PauseState == 2) {
+            if (hooks.hidePanel)
+                hooks.hidePanel();
+            state.PauseState = 3;
+            pauseKeyArmed_ = true;
+        }
+        state.RequestDebounce = 1;
+    } else if (wParam == 0) {
+        state.RequestDebounce = 1;
+        if (state.Recording) {
+            if (hooks.removeStatusWindow)
+                hooks.removeStatusWindow();
+            state.StopRequest = true;
+        } else {
+            startedByHotKey_ = true;
+            pauseKeyArmed_ = true;
+            state.StartRequest = true;
+        }
+    }
+    restartTimer();
+}
+
+// ---- MP4 conversion ----------------------------------------------------------
+
+void RecordingControl::startConversion() {
+    if (recordingPath_.size() < 5 || conversion_)
+        return;
+    const Settings& s = settings();
+    conversionOutput_ = recordingPath_.left(recordingPath_.size() - 4) + QStringLiteral(".mp4");
+    const QString program = platform::programPath(QStringLiteral("ffmpeg"));
+    conversion_ = std::make_unique<QProcess>();
+    conversion_->setProgram(program);
+    conversion_->setArguments({QStringLiteral("-y"), QStringLiteral("-i"), recordingPath_,
+                               QStringLiteral("-r"), QString::asprintf("%.2f", double(s.FrameRate)),
+                               QStringLiteral("-b"), QStringLiteral("%1k").arg(s.VideoBitrate),
+                               QStringLiteral("-ab"), QStringLiteral("%1k").arg(s.AudioBitrate),
+                               QStringLiteral("-async"), QStringLiteral("1"), conversionOutput_});
+    conversion_->setWorkingDirectory(platform::programFolder());
+    conversion_->setStandardInputFile(QProcess::nullDevice());
+    conversion_->setStandardOutputFile(QProcess::nullDevice());
+    conversion_->setStandardErrorFile(QProcess::nullDevice());
+    conversion_->start();
+    if (!conversion_->waitForStarted(5000)) {
+        conversion_.reset();
+        platform::messageBox(
+            QStringLiteral("Cannot find or open file %1").arg(QStringLiteral("ffmpeg")));
+        return;
+    }
+    // While it runs the converter's window is known by its program's path;
+    // a close request to it ends the conversion.
+    conversionTitle_ = std::make_unique<platform::OwnedTitle>(program, &conversionWindow_);
+    conversionSamples_ = 0;
+    conversionSame_ = 0;
+    conversionLast_ = 0;
+    QTimer::singleShot(3000, this, [this] {
+        if (!conversion_)
+            return;
+        if (!QFile::exists(conversionOutput_))
+            setStatus(QStringLiteral("Error openning recording."));
+        conversionPoll_.start(250);
+    });
+}
+
+void RecordingControl::pollConversion() {
+    const qint64 length = QFileInfo(conversionOutput_).size();
+    ++conversionSamples_;
+    const double mb = double(length) / 1048576.0;
+    setStatus(QStringLiteral("Converting to MP4: %1 MB / %2")
+                  .arg(QString::number(mb, 'f', 2))
+                  .arg(conversionSamples_ / 4));
+    if (length != 0 && length == conversionLast_)
+        ++conversionSame_;
+    else
+        conversionSame_ = 0;
+    if (length != 0)
+        conversionLast_ = length;
+    const bool ended = conversion_ && conversion_->state() == QProcess::NotRunning;
+    if (conversionSame_ > 9 || ended) {
+        conversionPoll_.stop();
+        if (conversion_) {
+            conversion_->waitForFinished(10000);
+            conversion_.reset();
+        }
+        conversionTitle_.reset();
+        setStatus(QStringLiteral("Done converting: %1 MB / %2 seconds")
+                      .arg(QString::number(double(QFileInfo(conversionOutput_).size()) / 1048576.0,
+                                           'f', 2))
+                      .arg(conversionSamples_ / 4));
+        emit conversionFinished(conversionOutput_);
+    }
+}
+
+// ---- Scheduled recordings with an opened address -------------------------------
+
+void RecordingControl::captureBrowserTitleLater() {
+    QTimer::singleShot(15000, this, [this] {
+        if (!recording())
+            return;
+        const Settings& s = settings();
+        const QPoint centre((s.xTop + s.xBottom) / 2, (s.yTop + s.yBottom) / 2);
+        QString t = hooks.windowTitleAt ? hooks.windowTitleAt(centre) : QString();
+        if (t.isEmpty() && hooks.activeWindowTitle)
+            t = hooks.activeWindowTitle();
+        browserTitle_ = t;
+        setStatus(t);
+    });
+}
+
+void RecordingControl::closeScheduledBrowser() {
+    scheduledOpen().address.clear();
+    const QString t = browserTitle_;
+    browserTitle_.clear();
+    if (!hooks.closeWindowTitled)
+        return;
+    platform::pumpWait(1000);
+    for (int i = 0; i < 5; ++i) {
+        if (!hooks.closeWindowTitled(t))
+            break;
+        platform::pumpWait(1000);
+    }
+    platform::postMessage(title(titles::kScheduler), platform::WM_SHOWWINDOW, 9, 0);
+}
+
+} // namespace recorder

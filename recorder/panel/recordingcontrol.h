@@ -1,0 +1,146 @@
+#pragma once
+// The life of one recording, from the record request to a finished file:
+// the checks before starting, the file name, starting the engine (or the
+// external capture process when the universal audio driver records the
+// sound), the once-per-second supervision (limits, pause, frame rate,
+// keep-alive, status text), stopping and closing, and the follow-ups (MP4
+// conversion, closing the browser of a scheduled recording). Runs on the
+// panel's thread, driven by the panel's timer 1; requests left in the flags
+// of `recordingState()` are taken on the next tick.
+
+#include "recorder/engine/recordingengine.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QProcess>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+#include "platform/bus/windowbus.h"
+
+namespace recorder {
+
+// What the recording control asks of the panel; every hook may be empty.
+struct ControlHooks {
+    std::function<void(const QString&)> setStatusText;       // the panel's status line
+    std::function<void(const QString&)> setStatusWindowText; // shows the status window
+    std::function<void()> removeStatusWindow;
+    std::function<bool()> statusWindowExists;
+    std::function<void()> stopTimer1;
+    std::function<void()> restartTimer1;
+    std::function<void(bool pressed)> setRecordButton;
+    std::function<void(bool paused)> setPauseButton;
+    std::function<void()> restorePanel;
+    std::function<void()> hidePanel;
+    std::function<void(bool shown)> showMarkers; // the manual region markers
+    std::function<void()> closeMarkerWindow;
+    std::function<void(const QString&)> setPanelTitle;
+    std::function<void()> openSettingsDialog;
+    std::function<void()> openRecordingsListForDvd; // the list's automatic DVD start
+    std::function<void(const QString& file)> playSound;
+    // The screen facts of the capture region for the next build.
+    std::function<ScreenFacts()> screenFacts;
+    // The title of the window at a screen point, of the active window; and
+    // closing a top-level window by its title (scheduled browser windows).
+    std::function<QString(QPoint)> windowTitleAt;
+    std::function<QString()> activeWindowTitle;
+    std::function<bool(const QString& title)> closeWindowTitled;
+    // The pointer: moved to a screen point, or nudged by a relative move.
+    std::function<void(QPoint)> movePointer;
+    std::function<void(int dx, int dy)> nudgePointer;
+};
+
+class RecordingControl : public QObject {
+    Q_OBJECT
+public:
+    explicit RecordingControl(QObject* parent = nullptr);
+    ~RecordingControl() override;
+
+    RecordingEngine& engine() { return engine_; }
+    ControlHooks hooks;
+
+    // The record/stop action: starts when nothing records, stops otherwise.
+    void recordToggle();
+    // The recording part of the panel's timer 1 (every second).
+    void onTick();
+    // "WM_RECORD_STOP_STR" (wParam 0) and "WM_RECORD_PAUSE_STR" (wParam 1).
+    void onRecordStopPause(qint64 wParam, qint64 lParam);
+    // 1 with `RecordingPath` set, or 0 after its message.
+    int makeFileName();
+    // The universal audio driver's recordings: the external capture process.
+    int startExternalCapture();
+    // Ends the capture and finishes the file.
+    void closeRecording();
+
+    // Where the recording control stands (for the panel and tests).
+    bool recording() const;
+    int pauseState() const;
+    const QString& recordingPath() const { return recordingPath_; }
+    const QString& browserTitle() const { return browserTitle_; }
+    qint64 pausedMs() const { return pausedMs_; }
+    bool converting() const { return conversion_ != nullptr; }
+    // The text the status window shows now.
+    const QString& statusWindowText() const { return statusWindowText_; }
+    const QString& statusText() const { return statusText_; }
+
+signals:
+    void recordingStarted();
+    void recordingClosed(const QString& path);
+    void conversionFinished(const QString& mp4Path);
+
+private:
+    void stopPath();
+    void startPath();
+    bool preStartChecks();
+    void supervise();
+    void stopForLimit(const QString& text);
+    void onEngineFailure(const QString& detail);
+    void startConversion();
+    void pollConversion();
+    void captureBrowserTitleLater();
+    void closeScheduledBrowser();
+    qint64 fileLength() const;
+    void setStatus(const QString& text);
+    void setStatusWindow(const QString& text);
+    void stopTimer();
+    void restartTimer();
+
+    RecordingEngine engine_;
+    QString recordingPath_;     // the file being (or last) recorded
+    QString recordingFileName_; // its file part
+    qint64 startTime_ = 0;      // ms since the epoch when the capture started
+    qint64 pausedMs_ = 0;       // time spent paused
+    int lowestFps_ = 0;
+    int slowCount_ = 0;
+    int emptySizeCount_ = 0;
+    int ticks_ = 0;      // supervised ticks of this recording
+    int panelTicks_ = 0; // ticks since the panel started
+    bool toggleGuard_ = false;
+    bool managedAudio_ = false;
+    bool verticalWarned_ = false;
+    bool pauseKeyArmed_ = true; // the pause key acts after a hot-key start or resume
+    bool startedByHotKey_ = false;
+    bool keepAliveActive_ = false;
+    bool sizeOpened_ = false;
+    bool newTabWarned_ = false;
+    QString browserTitle_;
+    QString statusWindowText_;
+    QString statusText_;
+    // MP4 conversion: ffmpeg runs while the recorder owns its title.
+    std::unique_ptr<QProcess> conversion_;
+    struct ConversionWindow : platform::WindowHandler {
+        qint64 windowMessage(platform::MessageId message, qint64, qint64) override;
+        RecordingControl* owner = nullptr;
+    } conversionWindow_;
+    std::unique_ptr<platform::OwnedTitle> conversionTitle_;
+    QTimer conversionPoll_;
+    QString conversionOutput_;
+    int conversionSamples_ = 0;
+    int conversionSame_ = 0;
+    qint64 conversionLast_ = 0;
+};
+
+} // namespace recorder
