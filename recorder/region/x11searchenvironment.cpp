@@ -42,7 +42,8 @@ int X11SearchEnvironment::capture(const ScreenRect& area, ScreenFrame& frame) {
     if (!desktop_.ok())
         return kCaptureNoContext;
     // This program's windows (the panel, the markers) never count as motion.
-    const QVector<QRect> own = desktop_.processWindowFrames(qint64(::getpid()));
+    const QVector<QRect> own =
+        maskOwn_ ? desktop_.processWindowFrames(qint64(::getpid())) : QVector<QRect>();
     return copy_.copy(area.toQRect(), frame.pixels.data(), own);
 }
 

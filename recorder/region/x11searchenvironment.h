@@ -24,12 +24,17 @@ public:
     void report(qint64 code) override;
     void trace(const QString& line) override;
 
+    // Whether this program's windows are blanked out of the copies (on by
+    // default; a benchmark that plays its own video turns it off).
+    void setMaskOwnWindows(bool mask) { maskOwn_ = mask; }
+
 private:
     platform::X11Desktop desktop_;
     platform::ScreenCopy copy_;
     ScreenRect secondWork_;
     float widthScale_;
     float heightScale_;
+    bool maskOwn_ = true;
 };
 
 // The work area of the primary monitor (device pixels); the whole primary
