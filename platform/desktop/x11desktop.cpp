@@ -290,6 +290,24 @@ QRect X11Desktop::workArea() {
     return d->rootRect;
 }
 
+bool X11Desktop::setKeepAbove(XWindow window, bool above) {
+    if (!ok() || !window)
+        return false;
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = d->atom("_NET_WM_STATE");
+    event.data.data32[0] = above ? 1 : 0; // add / remove
+    event.data.data32[1] = d->atom("_NET_WM_STATE_ABOVE");
+    event.data.data32[3] = 1; // from an application
+    xcb_send_event(d->c(), 0, d->root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(d->c());
+    return true;
+}
+
 bool X11Desktop::movePointer(const QPoint& to) {
     if (!ok())
         return false;

@@ -67,6 +67,10 @@ public:
     // The current desktop's work area; the whole screen without one.
     QRect workArea();
 
+    // Asks the window manager to keep `window` above others or not
+    // (_NET_WM_STATE_ABOVE).
+    bool setKeepAbove(XWindow window, bool above);
+
     // Moves the pointer (XTest); false when that is not possible.
     bool movePointer(const QPoint& to);
     QPoint pointer();

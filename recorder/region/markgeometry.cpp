@@ -24,3 +24,57 @@ ScreenRect shrunkByOne(const ScreenRect& w) {
 }
 
 } // namespace recorder
+
+namespace recorder {
+
+bool leftMarkerMoveRefused(const QPoint& topLeft, const ScreenRect& mark, int autoWnd) {
+    if (autoWnd != 0 || mark.right <= kCornerMinDistance || mark.bottom <= kCornerMinDistance)
+        return false;
+    const int right = topLeft.x() + kCornerMarkerSize;
+    const int bottom = topLeft.y() + kCornerMarkerSize;
+    return right >= mark.right - kCornerMinDistance || bottom >= mark.bottom - kCornerMinDistance;
+}
+
+bool rightMarkerMoveRefused(const QPoint& topLeft, const ScreenRect& mark, int autoWnd) {
+    if (autoWnd != 0 || mark.left <= kCornerMinDistance || mark.top <= kCornerMinDistance)
+        return false;
+    return topLeft.x() < mark.left + kCornerMinDistance ||
+           topLeft.y() < mark.top + kCornerMinDistance;
+}
+
+MarkerPlaces markerPlaces(const ScreenRect& m, const ScreenRect& desktop) {
+    constexpr int S = kCornerMarkerSize;
+    MarkerPlaces p;
+    if (m.left > S && m.top > S)
+        p.left = QPoint(m.left - S, m.top - S);
+    else if (m.left > S)
+        p.left = QPoint(m.left, 0);
+    else if (m.top > S)
+        p.left = QPoint(0, m.top);
+    else
+        p.left = QPoint(0, 0);
+    if (m.right < desktop.right && m.bottom < desktop.bottom)
+        p.right = QPoint(m.right, m.bottom);
+    else
+        p.right = QPoint(m.right - S, m.bottom - S);
+    return p;
+}
+
+MarkerPlaces parkedMarkerPlaces(const QRect& panel, const QSize& client) {
+    const int y = panel.top() + int(client.height() / 2.35);
+    return {QPoint(panel.left() + client.width() / 17, y),
+            QPoint(panel.left() + client.width() / 8, y)};
+}
+
+int fullscreenAfterRelease(int fullscreen, const ScreenRect& r, const ScreenRect& primary,
+                           const ScreenRect& second) {
+    const auto inside = [&r](const ScreenRect& m) {
+        return r.left - m.left > kCornerMinDistance || r.top - m.top > kCornerMinDistance ||
+               m.right - r.right > kCornerMinDistance || m.bottom - r.bottom > kCornerMinDistance;
+    };
+    if ((fullscreen == 1 && inside(primary)) || (fullscreen == 2 && inside(second)))
+        return 0;
+    return fullscreen;
+}
+
+} // namespace recorder

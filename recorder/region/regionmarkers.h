@@ -28,9 +28,11 @@ public:
     explicit RegionMarkers(Hooks hooks);
     ~RegionMarkers() override;
 
-    ScreenRect MarkRect;     // the marked rectangle, screen pixels
-    bool FrameHidden = true; // no marker display shows the region
-    ScreenRect DesktopRect;  // from the screen set-up
+    ScreenRect MarkRect;           // the marked rectangle, screen pixels
+    bool FrameHidden = true;       // no marker display shows the region
+    ScreenRect DesktopRect;        // from the screen set-up
+    ScreenRect PrimaryMonitorRect; // from the screen set-up too
+    ScreenRect SecondMonitorRect;
 
     // The edge frame: closes any open edge windows and makes four new ones
     // around MarkRect; hiding closes them.

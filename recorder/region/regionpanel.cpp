@@ -14,6 +14,7 @@
 #include "recorder/region/searchstate.h"
 #include "recorder/region/x11searchenvironment.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -32,6 +33,12 @@ RegionPanel::RegionPanel(PanelAccess access) : access_(std::move(access)) {
             access_.showMarkersButton(picture);
     };
     markers_ = std::make_unique<RegionMarkers>(std::move(hooks));
+    ManualMarking::Hooks manualHooks;
+    manualHooks.panel = access_.window;
+    manualHooks.status = [this](const QString& text) { status(text); };
+    manualHooks.getVideoButton = [this](bool pressed) { getVideoButton(pressed); };
+    manualHooks.showMarkersButton = access_.showMarkersButton;
+    manual_ = std::make_unique<ManualMarking>(*markers_, std::move(manualHooks));
     tracker_ = std::make_unique<PickedWindowTracker>(
         [this](WindowHandle window, const QString& title) {
             // From the tracker's thread to this one.
@@ -80,8 +87,13 @@ void RegionPanel::picked(WindowHandle window, const QString& title) {
 
 void RegionPanel::panelTick() {
     ++ticks_;
-    if (ticks_ == 1)
+    if (ticks_ == 1) {
         runScreenSetup();
+        if (settings().AutoMark == 0) {
+            manual_->createMarkers();
+            manual_->keepOnTop();
+        }
+    }
     if (ticks_ == 3)
         tracker_->start();
 }
@@ -114,9 +126,22 @@ void RegionPanel::runScreenSetup() {
     for (const MonitorArea& m : in.monitors)
         region.Monitors.append(m.rect.toQRect());
     markers_->DesktopRect = screen_.DesktopRect;
+    markers_->PrimaryMonitorRect = screen_.PrimaryMonitorRect;
+    markers_->SecondMonitorRect = screen_.SecondMonitorRect;
 }
 
 void RegionPanel::pressGetVideo() {
+    pressGetVideo(QCursor::pos());
+}
+
+void RegionPanel::showMarkers() {
+    if (settings().AutoMark == 0)
+        manual_->cornerToggle();
+    else
+        markers_->frameToggle();
+}
+
+void RegionPanel::pressGetVideo(const QPoint& pressPoint) {
     if (recordingState().Recording) {
         getVideoButton(false);
         return;
@@ -155,9 +180,7 @@ void RegionPanel::pressGetVideo() {
     getVideoButton(true);
 
     if (settings().AutoMark == 0) {
-        // Marking by hand (the drag target and the corner markers) comes later.
-        status(QStringLiteral("Marking the video by hand is not available yet"));
-        getVideoButton(false);
+        manual_->toggleDragTarget(pressPoint);
         return;
     }
 
@@ -258,10 +281,10 @@ std::optional<qint64> RegionPanel::windowMessage(platform::MessageId message, qi
     // Pressed after the call returns: the press waits a second while
     // dispatching, which must not happen inside the bus call.
     if (wParam == 0)
-        QMetaObject::invokeMethod(this, &RegionPanel::pressGetVideo, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, qOverload<>(&RegionPanel::pressGetVideo),
+                                  Qt::QueuedConnection);
     else if (wParam == 1)
-        QMetaObject::invokeMethod(
-            this, [this] { markers_->frameToggle(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &RegionPanel::showMarkers, Qt::QueuedConnection);
     return 1;
 }
 

@@ -6,10 +6,11 @@
 // only.
 //
 // Until the panel has its GetVideo button, the registered message "GetVideo
-// button" sent to the panel presses it (wParam 0) or runs the frame toggle
-// (wParam 1).
+// button" sent to the panel presses it (wParam 0) or runs the show-markers
+// action (wParam 1).
 
 #include "platform/bus/windowmessages.h"
+#include "recorder/region/manualmarking.h"
 #include "recorder/region/regionmarkers.h"
 #include "recorder/region/screensetup.h"
 #include "recorder/region/windowfinder.h"
@@ -38,8 +39,12 @@ public:
     explicit RegionPanel(PanelAccess access);
     ~RegionPanel() override;
 
-    // The GetVideo button.
+    // The GetVideo button, pressed at `pressPoint` (screen pixels).
+    void pressGetVideo(const QPoint& pressPoint);
     void pressGetVideo();
+    // The panel's show-markers action: the frame toggle, or in manual mode
+    // the corner toggle.
+    void showMarkers();
     // "Clonvy message": 777 a video was found, 1111 none; others are ignored.
     void onDetectionResult(qint64 wParam, qint64 lParam);
     // Once per tick of the panel's timer 1: the screen set-up on the first,
@@ -50,6 +55,7 @@ public:
     const ScreenSetup& screen() const { return screen_; }
 
     RegionMarkers& markers() { return *markers_; }
+    ManualMarking& manual() { return *manual_; }
     PickedWindowTracker& tracker() { return *tracker_; }
 
     // The "GetVideo button" message; nullopt for other messages.
@@ -65,6 +71,7 @@ private:
 
     PanelAccess access_;
     std::unique_ptr<RegionMarkers> markers_;
+    std::unique_ptr<ManualMarking> manual_;
     std::unique_ptr<PickedWindowTracker> tracker_;
     std::thread search_;
     ScreenSetup screen_;
