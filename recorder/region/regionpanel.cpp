@@ -52,6 +52,7 @@ RegionPanel::RegionPanel(PanelAccess access) : access_(std::move(access)) {
 
 RegionPanel::~RegionPanel() {
     panelHooks().detectionResult = nullptr;
+    recordedTitle_.reset();
     tracker_->stop();
     searchShared().SearchCancel = true;
     if (search_.joinable())
@@ -271,6 +272,27 @@ void RegionPanel::onDetectionResult(qint64 wParam, qint64 lParam) {
         s.FrameRate = 25.0f;
         store.saveSettings();
     }
+}
+
+void RegionPanel::startRecordedTitleCapture() {
+    const Settings& s = settings();
+    recordedTitle_.reset();
+    recordedTitle_ = std::make_unique<RecordedTitleCapture>(
+        ScreenRect{s.xTop, s.yTop, s.xBottom, s.yBottom}, regionState().PickedWindowTitle,
+        [this] {
+            // The tracker is stopped from the user-interface thread.
+            QMetaObject::invokeMethod(
+                this, [this] { tracker_->stop(); }, Qt::QueuedConnection);
+        },
+        [this](const QString& title) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, title] {
+                    regionState().RecordedWindowTitle = title;
+                    status(title);
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 std::optional<qint64> RegionPanel::windowMessage(platform::MessageId message, qint64 wParam,

@@ -58,6 +58,11 @@ public:
     ManualMarking& manual() { return *manual_; }
     PickedWindowTracker& tracker() { return *tracker_; }
 
+    // A recording started by a copy-data request with an address (and
+    // `CloseBr`): the recorded window's title is taken 15 seconds in, the
+    // tracker stopped, and the title shown. Called by the recording control.
+    void startRecordedTitleCapture();
+
     // The "GetVideo button" message; nullopt for other messages.
     std::optional<qint64> windowMessage(platform::MessageId message, qint64 wParam, qint64 lParam);
     static QString getVideoMessageName() { return QStringLiteral("GetVideo button"); }
@@ -74,6 +79,7 @@ private:
     std::unique_ptr<ManualMarking> manual_;
     std::unique_ptr<PickedWindowTracker> tracker_;
     std::thread search_;
+    std::unique_ptr<RecordedTitleCapture> recordedTitle_;
     ScreenSetup screen_;
     ScreenRect FallbackRect;
     bool pressHandling_ = false; // a GetVideo press is being handled (it waits a second)

@@ -20,6 +20,9 @@ struct RegionState {
     // The window to be recorded: set by the tracker (while no recording runs)
     // and by the region-window search; read by the recording control.
     QString RecordWindowTitle;
+    // The title taken 15 seconds into a recording asked for with an address;
+    // the recording control closes that browser window afterwards.
+    QString RecordedWindowTitle;
     // The browser whose title was cleaned last ("chrome.exe" ...); empty when unknown.
     QString BrowserExe;
     QRect DesktopBounds;     // the whole desktop, device pixels

@@ -46,6 +46,61 @@ std::optional<WindowFacts> findRegionWindow(const ScreenRect& region) {
     return regionWindow(topLevelWindowFacts(desktop), region);
 }
 
+QString recordedWindowTitle(const ScreenRect& region, const QString& pickedTitle) {
+    const int cx = region.left + (region.right - region.left) / 2;
+    const int cy = region.top + (region.bottom - region.top) / 2;
+    platform::X11Desktop desktop;
+    const QVector<platform::DesktopWindowInfo> windows = desktop.topLevelWindows();
+    QString title;
+    for (const platform::DesktopWindowInfo& w : windows) {
+        if (w.viewable && !w.hidden && w.frame.contains(cx, cy)) {
+            title = w.title;
+            break;
+        }
+    }
+    if (title.isEmpty()) {
+        const platform::XWindow active = desktop.activeWindow();
+        if (active)
+            title = desktop.describe(active).title;
+    }
+    if (title.isEmpty())
+        title = pickedTitle;
+    return keptTitle(title);
+}
+
+RecordedTitleCapture::RecordedTitleCapture(ScreenRect region, QString pickedTitle,
+                                           std::function<void()> stopTracker,
+                                           std::function<void(const QString&)> onTitle,
+                                           int delayMs) {
+    thread_ = std::thread([this, region, pickedTitle, stopTracker, onTitle, delayMs] {
+        {
+            std::unique_lock lock(mutex_);
+            if (wake_.wait_for(lock, std::chrono::milliseconds(delayMs),
+                               [this] { return cancelled_; }))
+                return;
+        }
+        if (stopTracker)
+            stopTracker();
+        const QString title = recordedWindowTitle(region, pickedTitle);
+        if (onTitle)
+            onTitle(title);
+    });
+}
+
+RecordedTitleCapture::~RecordedTitleCapture() {
+    cancel();
+    if (thread_.joinable())
+        thread_.join();
+}
+
+void RecordedTitleCapture::cancel() {
+    {
+        std::lock_guard lock(mutex_);
+        cancelled_ = true;
+    }
+    wake_.notify_all();
+}
+
 PickedWindowTracker::PickedWindowTracker(PickHandler onPick, std::function<bool()> recording)
     : onPick_(std::move(onPick)), recording_(std::move(recording)) {}
 

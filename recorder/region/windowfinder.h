@@ -32,6 +32,29 @@ std::optional<ScreenRect> findPluginWindow(WindowHandle picked, const QString& p
 // The window that holds the whole region (and its centre).
 std::optional<WindowFacts> findRegionWindow(const ScreenRect& region);
 
+// The recorded window's title: the title of the window at the centre of the
+// saved region; when that is empty the foreground window's; when that is
+// empty too, `pickedTitle`.
+QString recordedWindowTitle(const ScreenRect& region, const QString& pickedTitle);
+
+// Takes the recorded window's title 15 seconds into a recording, on a thread
+// of its own: first `stopTracker` runs there, then `onTitle` gets the title
+// (on that thread). Destroying it, or cancel(), ends the wait early without
+// a title.
+class RecordedTitleCapture {
+public:
+    RecordedTitleCapture(ScreenRect region, QString pickedTitle, std::function<void()> stopTracker,
+                         std::function<void(const QString&)> onTitle, int delayMs = 15000);
+    ~RecordedTitleCapture();
+    void cancel();
+
+private:
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool cancelled_ = false; // guarded by mutex_
+    std::thread thread_;
+};
+
 // Polls the foreground window every 100 ms on a thread of its own and hands
 // each new pick to `onPick`, on that thread. start() and stop() from one
 // thread (the user-interface thread).

@@ -7,6 +7,9 @@
 #include "recorder/core/trace.h"
 #include "recorder/region/searchstate.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 #include <unistd.h>
 
 #include <chrono>
@@ -52,7 +55,15 @@ void X11SearchEnvironment::sleep(int milliseconds) {
 }
 
 void X11SearchEnvironment::warn(const QString& text) {
-    platform::messageBox(text);
+    // The box is a dialog: it is shown by the user-interface thread, and the
+    // search goes on to report without waiting for it.
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread()) {
+        platform::messageBox(text);
+        return;
+    }
+    QMetaObject::invokeMethod(
+        app, [text] { platform::messageBox(text); }, Qt::QueuedConnection);
 }
 
 void X11SearchEnvironment::report(qint64 code) {

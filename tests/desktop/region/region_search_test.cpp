@@ -61,6 +61,16 @@ protected:
         ASSERT_TRUE(
             platform::postMessage(kPanel, platform::registerWindowMessage(kGetVideo), what, 0));
     }
+    // Shows `w`, focuses it and waits until the recorder's tracker has
+    // picked it (its title on the status line).
+    static bool pick(QWidget& w) {
+        w.show();
+        if (regiontest::waitForMapped(w).isEmpty())
+            return false;
+        const qsizetype from = trace().size();
+        w.activateWindow();
+        return waitForTrace(QStringLiteral("Status: ") + w.windowTitle(), from, 10000);
+    }
     static QByteArray settingsFile() {
         return TempWorld::readFile(world->dataFolder() + QStringLiteral("/Settings.ini"));
     }
@@ -130,7 +140,8 @@ TEST_F(RegionSearch, FindsAPlayingVideoBesideChangingText) {
 }
 
 TEST_F(RegionSearch, StillScreenEndsWithNoMotion) {
-    // Whatever the tracker picked last stays picked after its window is gone.
+    regiontest::PlainWindow page(QRect(300, 200, 500, 400), QStringLiteral("Still page"));
+    ASSERT_TRUE(pick(page)) << trace().toStdString();
     const qsizetype from = trace().size();
     press();
     ASSERT_TRUE(waitForTrace(
@@ -142,8 +153,8 @@ TEST_F(RegionSearch, StillScreenEndsWithNoMotion) {
 TEST_F(RegionSearch, SecondPressCancels) {
     auto video =
         std::make_unique<VideoWindow>(QRect(100, 100, 200, 200), QStringLiteral("Small clip"));
-    video->show(); // too small to be accepted: the search goes on until cancelled
-    ASSERT_FALSE(regiontest::waitForMapped(*video).isEmpty());
+    // Too small to be accepted: the search goes on until it is cancelled.
+    ASSERT_TRUE(pick(*video)) << trace().toStdString();
     const qsizetype from = trace().size();
     press();
     ASSERT_TRUE(waitForTrace(QStringLiteral("MotionSearch: pass 1"), from, 10000))

@@ -5,8 +5,11 @@
 #include "platform/desktop/x11desktop.h"
 #include "recorder/core/settingsstore.h"
 #include "recorder/core/startupfacts.h"
+#include "recorder/panel/recordingstate.h"
 #include "recorder/region/markgeometry.h"
 #include "recorder/region/regionmarkers.h"
+#include "recorder/region/regionpanel.h"
+#include "recorder/region/regionstate.h"
 #include "recorder/region/searchstate.h"
 #include "recorder/region/windowfinder.h"
 #include "tests/desktop/region/testwindows.h"
@@ -200,4 +203,121 @@ TEST_F(RegionWindows, RegionWindowSearchNamesTheHolder) {
     ASSERT_TRUE(found);
     EXPECT_EQ(found->title, QStringLiteral("Region holder"));
     EXPECT_FALSE(findRegionWindow({100, 100, 1500, 1000}));
+}
+
+TEST_F(RegionWindows, DetectionResultOnThePanel) {
+    PlainWindow panelWindow(QRect(40, 40, 360, 120), QStringLiteral("Tarvo"));
+    QStringList statuses;
+    RegionPanel::PanelAccess access;
+    access.window = &panelWindow;
+    access.status = [&](const QString& text) { statuses.append(text); };
+    RegionPanel panel(access);
+    panel.runScreenSetup();
+    SearchShared& shared = searchShared();
+
+    struct Case {
+        const char* what;
+        bool cancel;
+        int error;
+        const char* status;
+    } failures[] = {
+        {"cancelled", true, kCaptureOk, "Search canceled..."},
+        {"copy error", false, kCaptureCopyFailed, "Error detecting video"},
+        {"no motion", false, kCaptureOk, "No motion video detected. Play video and try again."},
+    };
+    for (const Case& c : failures) {
+        SCOPED_TRACE(c.what);
+        shared.SearchState = kSearchRunning;
+        shared.SearchCancel = c.cancel;
+        shared.errorBitmap = c.error;
+        panel.onDetectionResult(kNoVideo, kNoVideo);
+        EXPECT_EQ(statuses.last(), QLatin1String(c.status));
+        EXPECT_EQ(shared.SearchState.load(), kSearchIdle);
+    }
+    shared.SearchCancel = false;
+    shared.errorBitmap = kCaptureOk;
+
+    statuses.clear();
+    panel.onDetectionResult(777, 1111); // not a result
+    panel.onDetectionResult(5, 5);
+    EXPECT_TRUE(statuses.isEmpty());
+
+    // Found: saved, shown with the marker window; a full-screen format turns back to a region.
+    Settings& s = settings();
+    s.Fullscreen = 1;
+    s.FrameRate = 30;
+    regionState().PickedWindowTitle = QStringLiteral("https://example.org/clip - Google Chrome");
+    shared.SearchState = kSearchRunning;
+    shared.setFoundRect({402, 301, 1038, 660});
+    panel.onDetectionResult(kVideoFound, kVideoFound);
+    EXPECT_EQ(statuses.value(0), QStringLiteral("example.org/clip"));
+    EXPECT_EQ(regionState().BrowserExe, QStringLiteral("chrome.exe"));
+    EXPECT_EQ(savedValue("xTop: "), 402);
+    EXPECT_EQ(savedValue("yBottom: "), 660);
+    EXPECT_EQ(savedValue("Fullscreen: "), 0);
+    EXPECT_FLOAT_EQ(s.FrameRate, 25.0f);
+    ASSERT_NE(panel.markers().markerWindow(), nullptr);
+    EXPECT_EQ(panel.markers().markerWindow()->windowRect(), (ScreenRect{402, 301, 1038, 660}));
+    EXPECT_EQ(shared.SearchState.load(), kSearchMarking);
+    EXPECT_FALSE(panel.markers().FrameHidden);
+
+    // Record: the pointer goes down near the bottom edge, the region is
+    // stored and the recording is requested.
+    recordingState().StartRequest = false;
+    recordingState().StopRequest = false;
+    ASSERT_FALSE(regiontest::waitForMapped(*panel.markers().markerWindow()).isEmpty());
+    panel.markers().markerWindow()->findChild<QPushButton*>(QStringLiteral("1218"))->click();
+    EXPECT_TRUE(recordingState().StartRequest.load());
+    recordingState().StartRequest = false;
+    EXPECT_TRUE(waitUntil([&] { return desktop.pointer().y() == 1070; }, 2000))
+        << desktop.pointer().y();
+    EXPECT_EQ(panel.markers().markerWindow(), nullptr);
+    EXPECT_EQ(shared.SearchState.load(), kSearchIdle);
+    EXPECT_EQ(savedValue("xBottom: "), 1038);
+}
+
+TEST_F(RegionWindows, RecordedWindowTitle) {
+    PlainWindow holder(QRect(200, 150, 900, 650), QStringLiteral("Evening news - Opera"));
+    holder.show();
+    ASSERT_FALSE(regiontest::waitForMapped(holder).isEmpty());
+    holder.activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return desktop.activeWindow() == holder.winId(); }, 3000));
+    EXPECT_EQ(recordedWindowTitle({300, 250, 900, 700}, QStringLiteral("picked")),
+              QStringLiteral("Evening news - Opera"));
+    EXPECT_EQ(recordedWindowTitle({1500, 900, 1900, 1070}, QStringLiteral("picked")),
+              QStringLiteral("Evening news - Opera"))
+        << "nothing at the centre: the foreground window";
+
+    std::mutex mutex;
+    QString taken;
+    bool trackerStopped = false;
+    {
+        RecordedTitleCapture capture(
+            {300, 250, 900, 700}, QStringLiteral("picked"),
+            [&] {
+                std::lock_guard lock(mutex);
+                trackerStopped = true;
+            },
+            [&](const QString& title) {
+                std::lock_guard lock(mutex);
+                taken = title;
+            },
+            300);
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                std::lock_guard lock(mutex);
+                return !taken.isEmpty();
+            },
+            3000));
+    }
+    EXPECT_TRUE(trackerStopped);
+    EXPECT_EQ(taken, QStringLiteral("Evening news - Opera"));
+
+    // Cancelled before its time: nothing is taken.
+    taken.clear();
+    {
+        RecordedTitleCapture capture(
+            {300, 250, 900, 700}, {}, {}, [&](const QString& title) { taken = title; }, 60000);
+    }
+    EXPECT_TRUE(taken.isEmpty());
 }
