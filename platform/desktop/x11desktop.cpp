@@ -241,9 +241,17 @@ QVector<DesktopWindowInfo> X11Desktop::descendants(XWindow window) {
 
 QVector<QRect> X11Desktop::processWindowFrames(qint64 pid) {
     QVector<QRect> frames;
-    for (const DesktopWindowInfo& w : topLevelWindows())
-        if (w.pid == pid && w.viewable && !w.hidden)
+    if (!ok())
+        return frames;
+    // Only the windows of the process are described in full.
+    for (uint32_t client : d->cardinals(d->root, "_NET_CLIENT_LIST_STACKING", XCB_ATOM_WINDOW)) {
+        const QVector<uint32_t> owner = d->cardinals(client, "_NET_WM_PID", XCB_ATOM_CARDINAL);
+        if (owner.isEmpty() || qint64(owner.first()) != pid)
+            continue;
+        const DesktopWindowInfo w = d->describe(client, true);
+        if (w.viewable && !w.hidden && !w.frame.isNull())
             frames.append(w.frame);
+    }
     return frames;
 }
 

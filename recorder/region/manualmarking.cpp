@@ -254,6 +254,8 @@ void ManualMarking::cornerToggle() {
     right_->move(s.xBottom, s.yBottom);
     left_->setTopmost(true);
     right_->setTopmost(true);
+    left_->raise(); // above the hint, which may cover the corner
+    right_->raise();
     markers_.MarkRect.left = s.xTop;
     markers_.MarkRect.top = s.yTop;
     if (!recordingState().Recording)

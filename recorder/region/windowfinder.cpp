@@ -140,16 +140,17 @@ void PickedWindowTracker::run() {
             const WindowHandle foreground = desktop.activeWindow();
             const bool recording = recording_ && recording_();
             const QString last = lastPickedTitle();
-            for (const WindowFacts& w : topLevelWindowFacts(desktop)) {
-                if (!trackerPicks(w, foreground, recording, last))
-                    continue;
+            // Only the foreground window can pass the test, so it is the only
+            // one described.
+            const WindowFacts w =
+                foreground ? windowFacts(desktop.describe(foreground)) : WindowFacts{};
+            if (trackerPicks(w, foreground, recording, last)) {
                 const QString title = keptTitle(w.title);
                 {
                     std::lock_guard lock(mutex_);
                     lastPickedTitle_ = title;
                 }
                 onPick_(w.id, title);
-                break; // only the foreground window can pass
             }
         }
         std::unique_lock lock(mutex_);
