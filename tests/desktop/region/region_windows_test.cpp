@@ -321,3 +321,26 @@ TEST_F(RegionWindows, RecordedWindowTitle) {
     }
     EXPECT_TRUE(taken.isEmpty());
 }
+
+TEST_F(RegionWindows, RetryTakesTheWindowRectangleAndSearchesAgain) {
+    int retries = 0;
+    RegionMarkers::Hooks hooks;
+    hooks.retrySearch = [&] { ++retries; };
+    markers = std::make_unique<RegionMarkers>(std::move(hooks));
+    markers->DesktopRect = {0, 0, 1920, 1080};
+    markers->MarkRect = {200, 150, 840, 510};
+    markers->openMarkerWindow();
+    MarkWindow1* w = markers->markerWindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_FALSE(regiontest::waitForMapped(*w).isEmpty());
+    const int savedBefore = savedValue("xTop: ");
+    w->findChild<QPushButton*>(QStringLiteral("1220"))->click();
+    EXPECT_EQ(retries, 1);
+    EXPECT_EQ(markers->markerWindow(), nullptr);
+    EXPECT_TRUE(markers->FrameHidden);
+    EXPECT_TRUE(markers->edgeWindows().isEmpty());
+    EXPECT_EQ(markers->MarkRect, (ScreenRect{200, 150, 840, 510}));
+    EXPECT_EQ(settings().xTop, 200);
+    EXPECT_EQ(settings().yBottom, 510);
+    EXPECT_EQ(savedValue("xTop: "), savedBefore) << "the file is not written";
+}
