@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 
+#include <iostream>
 #include <memory>
 
 using namespace testsupport;
@@ -43,6 +44,10 @@ protected:
     static void TearDownTestSuite() {
         platform::postMessage(kFrame, platform::WM_CLOSE, 0, 0);
         recorder->waitForExit(10000);
+        const QString output = recorder->output();
+        if (output.contains(QLatin1String("Sanitizer")) ||
+            output.contains(QLatin1String("runtime error")))
+            std::cout << "recorder output:\n" << output.toStdString() << "\n";
         delete recorder;
         delete world;
     }
@@ -64,10 +69,11 @@ protected:
     // Shows `w`, focuses it and waits until the recorder's tracker has
     // picked it (its title on the status line).
     static bool pick(QWidget& w) {
+        // The window manager may focus the window as soon as it maps it.
+        const qsizetype from = trace().size();
         w.show();
         if (regiontest::waitForMapped(w).isEmpty())
             return false;
-        const qsizetype from = trace().size();
         w.activateWindow();
         return waitForTrace(QStringLiteral("Status: ") + w.windowTitle(), from, 10000);
     }
