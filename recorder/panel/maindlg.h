@@ -16,6 +16,7 @@ class QLabel;
 namespace recorder {
 
 class RecordingControl;
+class RegionPanel;
 
 class MainDlg : public QDialog, public platform::WindowHandler {
     Q_OBJECT
@@ -55,6 +56,9 @@ public:
 
     qint64 windowMessage(platform::MessageId message, qint64 wParam, qint64 lParam) override;
 
+    // The capture region: GetVideo, the detection result, the markers.
+    RegionPanel& region() { return *region_; }
+
 protected:
     void timerEvent(QTimerEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -70,6 +74,7 @@ private:
     bool closing_ = false;
     MessageRoute route_;
     std::function<void()> tick_;
+    std::unique_ptr<RegionPanel> region_;
 };
 
 } // namespace recorder

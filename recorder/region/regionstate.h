@@ -17,6 +17,14 @@ struct RegionState {
     bool ScalingActive = false;      // the factors differ from 1
     std::uintptr_t PickedWindow = 0; // X11 window id of the picked window; 0 none
     QString PickedWindowTitle;
+    // The window to be recorded: set by the tracker (while no recording runs)
+    // and by the region-window search; read by the recording control.
+    QString RecordWindowTitle;
+    // The title taken 15 seconds into a recording asked for with an address;
+    // the recording control closes that browser window afterwards.
+    QString RecordedWindowTitle;
+    // The browser whose title was cleaned last ("chrome.exe" ...); empty when unknown.
+    QString BrowserExe;
     QRect DesktopBounds;     // the whole desktop, device pixels
     QVector<QRect> Monitors; // monitor 1 first
 };

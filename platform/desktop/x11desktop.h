@@ -1,0 +1,87 @@
+#pragma once
+// The X11 desktop as the window searches and the screen copies see it: the
+// managed top-level windows in stacking order (EWMH), their titles, classes
+// (WM_CLASS), frames and states, the active window, the window tree below a
+// window, the monitors (RandR), the work area (_NET_WORKAREA) and the pointer
+// (XTest).
+//
+// Each object holds a connection of its own, so a worker thread can use one
+// while the user-interface thread uses another. Use an object from one
+// thread at a time. Windows can vanish between listing and reading; such
+// windows are left out of the answers.
+
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QVector>
+
+#include <cstdint>
+#include <memory>
+
+struct xcb_connection_t;
+
+namespace platform {
+
+using XWindow = std::uint32_t;
+
+struct DesktopWindowInfo {
+    XWindow id = 0;           // the client window
+    QString title;            // _NET_WM_NAME, else WM_NAME (at most 2000 characters)
+    QString className;        // WM_CLASS: the class, else the instance
+    QRect frame;              // root coordinates, with the window manager's frame
+    bool viewable = false;    // mapped and all its ancestors mapped
+    bool hidden = false;      // _NET_WM_STATE_HIDDEN: minimised
+    bool desktopType = false; // _NET_WM_WINDOW_TYPE_DESKTOP
+    bool above = false;       // _NET_WM_STATE_ABOVE: kept above others
+    qint64 pid = 0;           // _NET_WM_PID; 0 when unknown
+};
+
+struct MonitorInfo {
+    QRect rect;
+    bool primary = false;
+};
+
+class X11Desktop {
+public:
+    X11Desktop();
+    ~X11Desktop();
+    X11Desktop(const X11Desktop&) = delete;
+    X11Desktop& operator=(const X11Desktop&) = delete;
+
+    // False without a display.
+    bool ok() const;
+    QRect rootRect() const;
+
+    // Managed top-level windows, the top of the stacking order first.
+    QVector<DesktopWindowInfo> topLevelWindows();
+    // The active (foreground) window; 0 when none.
+    XWindow activeWindow();
+    DesktopWindowInfo describe(XWindow window);
+    // Every window below `window` in the window tree, depth first.
+    QVector<DesktopWindowInfo> descendants(XWindow window);
+    // The frames of the viewable, not minimised windows of process `pid`.
+    QVector<QRect> processWindowFrames(qint64 pid);
+
+    // RandR monitors, the primary first; the whole screen when RandR has none.
+    QVector<MonitorInfo> monitors();
+    // The current desktop's work area; the whole screen without one.
+    QRect workArea();
+
+    // Asks the window manager to keep `window` above others or not
+    // (_NET_WM_STATE_ABOVE).
+    bool setKeepAbove(XWindow window, bool above);
+
+    // Moves the pointer (XTest); false when that is not possible.
+    bool movePointer(const QPoint& to);
+    QPoint pointer();
+
+    xcb_connection_t* connection() const;
+    XWindow root() const;
+
+    class Private;
+
+private:
+    std::unique_ptr<Private> d;
+};
+
+} // namespace platform
