@@ -165,7 +165,6 @@ void applyToSettings(const CaptureArgs& a, recorder::Settings& s) {
         s.AudioBitrate = a.audioKbps;
     if (a.frameRate > 0)
         s.FrameRate = float(a.frameRate);
-    s.VideoAccel = a.videoAccel;
     s.xTop = a.left;
     s.yTop = a.top;
     s.xBottom = a.right;

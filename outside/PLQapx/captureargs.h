@@ -26,9 +26,10 @@ struct CaptureArgs {
     int videoKbps = -1; // -kv; -1 when not given (the template's rate stays)
     int audioKbps = -1; // -ka; likewise
     int frameRate = 0;  // -fr: frames/s; 0 when not given (audio only)
+    // -va, -cap, -vista and -show are part of the line the recorder writes
+    // and are checked, but say nothing this program acts on: the engine has
+    // no display acceleration to switch, and no window is ever shown.
     int videoAccel = 0; // -va: VideoAccel bits
-    // -cap, -vista and -show are part of the line the recorder writes; they
-    // say nothing this program acts on (it never shows a window).
     int cap = 1;
     int vista = 0;
     int show = 0;
