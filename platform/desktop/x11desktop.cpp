@@ -316,6 +316,24 @@ bool X11Desktop::setKeepAbove(XWindow window, bool above) {
     return true;
 }
 
+bool X11Desktop::closeWindow(XWindow window) {
+    if (!ok() || !window)
+        return false;
+    // The window manager asks the window's program to close it, as its close box would.
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = d->atom("_NET_CLOSE_WINDOW");
+    event.data.data32[0] = XCB_CURRENT_TIME;
+    event.data.data32[1] = 1; // from an application
+    xcb_send_event(d->c(), 0, d->root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(d->c());
+    return true;
+}
+
 bool X11Desktop::movePointer(const QPoint& to) {
     if (!ok())
         return false;

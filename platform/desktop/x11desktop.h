@@ -73,6 +73,8 @@ public:
 
     // Moves the pointer (XTest); false when that is not possible.
     bool movePointer(const QPoint& to);
+    // Asks the window manager to close a top-level window (its close box).
+    bool closeWindow(XWindow window);
     QPoint pointer();
 
     xcb_connection_t* connection() const;

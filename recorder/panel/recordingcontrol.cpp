@@ -216,6 +216,9 @@ void RecordingControl::startPath() {
     SettingsStore& store = settingsStore();
     Settings& s = store.record;
     const StartupFacts& f = facts();
+    // The file is the truth: the graph reads it again when it is built, and
+    // the name must have the extension of the format it records.
+    store.loadSettings();
     if (!makeFileName()) {
         platform::messageBox(QStringLiteral("Cannot make file name"));
         state.Recording = false;

@@ -1,12 +1,16 @@
 #include "recorder/panel/recordingwiring.h"
 
+#include "platform/desktop/playsound.h"
 #include "platform/desktop/screens.h"
+#include "platform/desktop/x11desktop.h"
 #include "platform/mediaui/mediaui.h"
 #include "recorder/core/messages.h"
 #include "recorder/engine/vpdlg.h"
 #include "recorder/panel/maindlg.h"
 #include "recorder/panel/recordingcontrol.h"
+#include "recorder/region/regionpanel.h"
 #include "recorder/region/regionstate.h"
+#include "recorder/region/windowfinder.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -43,6 +47,36 @@ void attachRecordingControl(MainDlg& panel, RecordingControl& control) {
             facts.Monitors = platform::monitorRects();
         return facts;
     };
+    // The desktop itself: windows by point and title, the pointer, sounds.
+    auto desktop = std::make_shared<platform::X11Desktop>();
+    h.windowTitleAt = [desktop](QPoint at) {
+        for (const platform::DesktopWindowInfo& w : desktop->topLevelWindows())
+            if (w.viewable && !w.hidden && !w.desktopType && w.frame.contains(at))
+                return w.title;
+        return QString();
+    };
+    h.activeWindowTitle = [desktop] {
+        const platform::XWindow active = desktop->activeWindow();
+        return active ? desktop->describe(active).title : QString();
+    };
+    h.closeWindowTitled = [desktop](const QString& title) {
+        for (const platform::DesktopWindowInfo& w : desktop->topLevelWindows())
+            if (w.title == title)
+                return desktop->closeWindow(w.id);
+        return false;
+    };
+    h.movePointer = [desktop](QPoint to) { desktop->movePointer(to); };
+    h.nudgePointer = [desktop](int dx, int dy) {
+        desktop->movePointer(desktop->pointer() + QPoint(dx, dy));
+    };
+    h.playSound = [](const QString& file) { platform::playSoundAsync(file); };
+    // The picked-window tracker pauses while a recording runs.
+    RegionPanel* region = &p->region();
+    QObject::connect(&control, &RecordingControl::recordingStarted, region,
+                     [region] { region->tracker().stop(); });
+    QObject::connect(&control, &RecordingControl::recordingClosed, region,
+                     [region] { region->tracker().start(); });
+
     RecordingEngine& engine = control.engine();
     engine.Hooks.panelTopLeft = [p] { return p->frameGeometry().topLeft(); };
     engine.Hooks.panelHiddenForRecording = [p] { return !p->isVisible(); };

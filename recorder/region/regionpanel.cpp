@@ -60,7 +60,6 @@ RegionPanel::~RegionPanel() {
 }
 
 void RegionPanel::status(const QString& text) {
-    DebugTrace(QStringLiteral("Status: %1").arg(text));
     if (access_.status)
         access_.status(text);
 }

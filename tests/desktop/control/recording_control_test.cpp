@@ -1,0 +1,319 @@
+// The running recorder records, driven only from outside: its bus messages,
+// its Settings.ini, and the files it leaves in the recording folder.
+
+#include "platform/bus/windowbus.h"
+#include "platform/core/codepage.h"
+#include "tests/support/mediaprobe.h"
+#include "tests/support/programrunner.h"
+#include "tests/support/tempworld.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <memory>
+
+using namespace testsupport;
+
+namespace {
+
+const QString kFrame = QStringLiteral("Pellora Video");
+const QString kPanel = QStringLiteral("Tarvo");
+
+// A recorder running in a world of its own, with a video playing in the
+// capture area and the test desktop's tone in the speakers.
+class RunningRecorder {
+public:
+    RunningRecorder() {
+        // The first-run settings, with the capture area on the playing video.
+        QDir().mkpath(world.dataFolder());
+        QByteArray settings = TempWorld::readFile(builtProgramFolder() + "/Settings.ini");
+        TempWorld::writeFile(settingsPath(), settings);
+        set({{"Recording Folder: ", recordingFolder()},
+             {"xTop: ", "200"},
+             {"yTop: ", "120"},
+             {"xBottom: ", "840"},
+             {"yBottom: ", "480"},
+             {"Screen: ", "1"},
+             {"Video Preview: ", "0"},
+             {"Max File Time: ", "0"},
+             {"ShowStart: ", "0"},
+             {"BasicTheme: ", "0"},
+             {"AutoMark: ", "0"},
+             {"Spekto: ", "1"},
+             {"Audio Source: ", "VarAru5"},
+             {"Audio Output: ", "Out"}});
+        QDir().mkpath(recordingFolder());
+        video = std::make_unique<PlayingVideo>(200, 120, 640, 360);
+        recorder = std::make_unique<ProgramRunner>(QStringLiteral("PelloraVideo"), QStringList{},
+                                                   world);
+        ready = waitUntil([] { return platform::findWindow(kPanel); }, 25000) &&
+                waitUntil([this] { return trace().contains("Panel started"); }, 10000);
+    }
+    ~RunningRecorder() {
+        platform::postMessage(kFrame, platform::WM_CLOSE, 0, 0);
+        recorder->waitForExit(15000);
+    }
+
+    QString settingsPath() const { return world.dataFolder() + QStringLiteral("/Settings.ini"); }
+    QString recordingFolder() const { return world.root() + QStringLiteral("/recordings"); }
+    QString tracePath() const { return world.root() + QStringLiteral("/trace.log"); } // the world's
+    QByteArray trace() const { return TempWorld::readFile(tracePath()); }
+
+    // Rewrites key lines of Settings.ini (the recorder reads it at each start).
+    void set(std::initializer_list<std::pair<const char*, QString>> values) {
+        QByteArray file = TempWorld::readFile(settingsPath());
+        QList<QByteArray> lines = file.split('\n');
+        for (const auto& [key, value] : values)
+            for (QByteArray& line : lines)
+                if (line.startsWith(key))
+                    line = QByteArray(key) + platform::toAnsi(value) + '\r';
+        TempWorld::writeFile(settingsPath(), lines.join('\n'));
+    }
+
+    // The record/stop request of the hot key, as the panel receives it.
+    void recordKey() {
+        platform::sendMessage(kPanel, platform::registerWindowMessage("WM_RECORD_STOP_STR"), 0, 0);
+    }
+    void pauseKey() {
+        platform::sendMessage(kPanel, platform::registerWindowMessage("WM_RECORD_PAUSE_STR"), 1,
+                              0);
+    }
+    // The status lines shown so far.
+    QStringList statusLines() const {
+        QStringList lines;
+        const QString text = QString::fromUtf8(trace());
+        static const QRegularExpression status(QStringLiteral("Status: ([^\r\n]*)"));
+        for (auto it = status.globalMatch(text); it.hasNext();)
+            lines << it.next().captured(1);
+        return lines;
+    }
+    QStringList recordings() const {
+        return QDir(recordingFolder()).entryList(QDir::Files, QDir::Name);
+    }
+    bool recordingRuns() const { return trace().count("RUNNING") > runsSeen; }
+
+    TempWorld world;
+    std::unique_ptr<PlayingVideo> video;
+    std::unique_ptr<ProgramRunner> recorder;
+    bool ready = false;
+    int runsSeen = 0;
+};
+
+// Waits for a number of seconds of the recording to pass.
+void waitSeconds(double seconds) {
+    QElapsedTimer clock;
+    clock.start();
+    waitUntil([&] { return clock.elapsed() >= seconds * 1000; }, int(seconds * 1000) + 1000);
+}
+
+struct FormatCase {
+    int protocol;
+    const char* extension;
+    const char* videoCodec;
+    const char* audioCodec;
+    const char* setting; // VideoCodec for format 6
+};
+
+class EveryFormat : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { recorder = new RunningRecorder; }
+    static void TearDownTestSuite() {
+        delete recorder;
+        recorder = nullptr;
+    }
+    static inline RunningRecorder* recorder = nullptr;
+};
+
+} // namespace
+
+// A start request records, a second one stops; the file has the format's
+// extension, plays with picture and sound, and its size is the one shown.
+TEST_F(EveryFormat, StartAndStopRequestsRecordEachFormat) {
+    RunningRecorder& r = *recorder;
+    ASSERT_TRUE(r.ready) << r.recorder->output().toStdString();
+    const FormatCase cases[] = {
+        {0, ".mpg", "mpeg2video", "mp2", ""},
+        {1, ".wmv", "wmv", "wmav2", ""},
+        {2, ".dvd.mpg", "mpeg2video", "mp2", ""},
+        {4, ".avi", "msmpeg4v3", "pcm_s16le", ""},
+        {5, ".avi", "rawvideo", "pcm_s16le", ""},
+        {6, ".avi", "mjpeg", "pcm_s16le", "Motion JPEG Video Codec"},
+        {7, ".mp4", "h264", "aac", ""},
+        {8, ".mpg", "mpeg2video", "mp2", ""},
+    };
+    for (const FormatCase& c : cases) {
+        SCOPED_TRACE(c.protocol);
+        r.set({{"Protocol: ", QString::number(c.protocol)},
+               {"Video Codec: ", QLatin1String(c.setting)}});
+        const QStringList before = r.recordings();
+        r.recordKey();
+        ASSERT_TRUE(waitUntil([&] { return r.recordingRuns(); }, 20000))
+            << r.world.shownMessages().join('|').toStdString();
+        r.runsSeen = r.trace().count("RUNNING");
+        QElapsedTimer running;
+        running.start();
+        waitSeconds(5); // also past the hot key's four-second guard
+        const double recorded = running.elapsed() / 1000.0 + 1.0; // the stop waits a second
+        r.recordKey();
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                const QStringList lines = r.statusLines();
+                return !lines.isEmpty() && lines.last().startsWith("Recording Stopped: ");
+            },
+            30000));
+        QStringList made = r.recordings();
+        for (const QString& old : before)
+            made.removeAll(old);
+        made.removeAll(QStringLiteral("zzzBmp[1].bmp"));
+        ASSERT_FALSE(made.isEmpty());
+        const QString file = r.recordingFolder() + u'/' + made.first();
+        EXPECT_TRUE(made.first().endsWith(QLatin1String(c.extension))) << made.first().toStdString();
+        const QString shown = r.statusLines().last();
+        EXPECT_EQ(shown, QStringLiteral("Recording Stopped: %1 MB")
+                             .arg(QString::number(QFileInfo(file).size() / 1048576.0, 'f', 2)));
+        const ProbeResult p = probeFile(file);
+        ASSERT_TRUE(p.ok) << p.error.toStdString();
+        ASSERT_TRUE(p.video() && p.audio());
+        EXPECT_TRUE(p.video()->codec.startsWith(QLatin1String(c.videoCodec)))
+            << p.video()->codec.toStdString();
+        EXPECT_EQ(p.audio()->codec, QLatin1String(c.audioCodec));
+        EXPECT_NEAR(p.duration, recorded, 1.0);
+        EXPECT_GT(meanVolumeDb(file), -40) << "the tone is in the recording";
+        if (c.protocol == 8) {
+            // The MP4 written beside it by the converter.
+            const QString mp4 = file.left(file.size() - 4) + QStringLiteral(".mp4");
+            ASSERT_TRUE(waitUntil(
+                [&] { return r.statusLines().last().startsWith("Done converting: "); }, 60000));
+            const ProbeResult converted = probeFile(mp4);
+            ASSERT_TRUE(converted.ok) << converted.error.toStdString();
+            EXPECT_NEAR(converted.duration, p.duration, 0.5);
+            EXPECT_TRUE(r.statusLines().join('|').contains("Converting to MP4: "));
+        }
+        waitUntil([] { return false; }, 4100);
+    }
+}
+
+// A time limit counts recorded time only: a pause in the middle moves the
+// stop by the pause.
+TEST(RecordingLimits, TimeLimitLeavesOutThePause) {
+    RunningRecorder r;
+    ASSERT_TRUE(r.ready) << r.recorder->output().toStdString();
+    r.set({{"Protocol: ", "0"}, {"Max File Time: ", "20"}, {"Hide: ", "1"}});
+    QElapsedTimer wall;
+    r.recordKey();
+    ASSERT_TRUE(waitUntil([&] { return r.recordingRuns(); }, 20000));
+    wall.start();
+    waitSeconds(8);
+    r.pauseKey(); // the hot key started the recording: the pause key acts
+    waitSeconds(5);
+    r.pauseKey();
+    ASSERT_TRUE(waitUntil(
+        [&] { return r.statusLines().contains("Recording Stopped. File time exceeded"); }, 40000));
+    EXPECT_NEAR(wall.elapsed() / 1000.0, 25, 1.5);
+    const QString file = r.recordingFolder() + QStringLiteral("/PLQap.mpg");
+    const ProbeResult p = probeFile(file);
+    ASSERT_TRUE(p.ok) << p.error.toStdString();
+    EXPECT_NEAR(p.duration, 20, 1);
+}
+
+TEST(RecordingLimits, SizeLimitStopsAtOneMegabyte) {
+    RunningRecorder r;
+    ASSERT_TRUE(r.ready) << r.recorder->output().toStdString();
+    r.set({{"Protocol: ", "0"}, {"Max File Size: ", "1"}, {"Video Bitrate: ", "6000"}});
+    r.recordKey();
+    ASSERT_TRUE(waitUntil(
+        [&] { return r.statusLines().contains("Recording Stopped. File size exceeded"); }, 40000));
+    EXPECT_GE(QFileInfo(r.recordingFolder() + QStringLiteral("/PLQap.mpg")).size(), 1048576);
+}
+
+// Two record requests within four seconds act once.
+TEST(RecordingRequests, TwoRecordKeysWithinFourSecondsActOnce) {
+    RunningRecorder r;
+    ASSERT_TRUE(r.ready) << r.recorder->output().toStdString();
+    r.set({{"Protocol: ", "0"}});
+    r.recordKey();
+    ASSERT_TRUE(waitUntil([&] { return r.recordingRuns(); }, 20000));
+    r.recordKey(); // within the guard: ignored
+    waitSeconds(3);
+    EXPECT_FALSE(r.statusLines().join('|').contains("Recording Stopped"));
+    waitSeconds(2);
+    r.recordKey();
+    EXPECT_TRUE(waitUntil(
+        [&] { return r.statusLines().join('|').contains("Recording Stopped: "); }, 30000));
+}
+
+// A scheduled recording: the named rectangle for the given seconds, then it
+// stops by itself.
+TEST(RecordingRequests, CopyDataCommandRecordsForItsSeconds) {
+    RunningRecorder r;
+    ASSERT_TRUE(r.ready) << r.recorder->output().toStdString();
+    r.set({{"Protocol: ", "7"}});
+    const QString command =
+        QStringLiteral("news pos: 200,120,840,480 url:  pro:  sec: %1").arg(8);
+    platform::sendCopyData(kFrame, 707, platform::toUtf16Le(command, true));
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(r.recordingFolder() + "/news.mp4"); },
+                          20000));
+    ASSERT_TRUE(waitUntil(
+        [&] { return r.statusLines().join('|').contains("Recording Stopped: "); }, 30000));
+    const ProbeResult p = probeFile(r.recordingFolder() + QStringLiteral("/news.mp4"));
+    ASSERT_TRUE(p.ok) << p.error.toStdString();
+    EXPECT_NEAR(p.duration, 8, 1.5);
+    ASSERT_TRUE(p.video());
+    EXPECT_EQ(p.video()->width, 640);
+}
+
+// A full disk ends the recording with a message; the program goes on and
+// records again elsewhere; what was written plays.
+TEST(RecordingFailures, FullDiskStopsWithAMessageAndTheRecorderGoesOn) {
+    RunningRecorder r;
+    ASSERT_TRUE(r.ready) << r.recorder->output().toStdString();
+    const QString small = r.world.root() + QStringLiteral("/small");
+    QDir().mkpath(small);
+    ASSERT_EQ(QProcess::execute(QStringLiteral("mount"),
+                                {"-t", "tmpfs", "-o", "size=1500k", "tmpfs", small}),
+              0)
+        << "cannot mount a small file system";
+    r.set({{"Protocol: ", "0"}, {"Video Bitrate: ", "6000"}, {"Recording Folder: ", small}});
+    r.recordKey();
+    const bool told = waitUntil(
+        [&] {
+            return r.world.shownMessages().join('|').contains(
+                "The recording stopped because of an error");
+        },
+        40000);
+    const ProbeResult p = probeFile(small + QStringLiteral("/PLQap.mpg"));
+    QProcess::execute(QStringLiteral("umount"), {"-l", small});
+    ASSERT_TRUE(told) << r.world.shownMessages().join('|').toStdString();
+    EXPECT_TRUE(r.world.shownMessages().join('|').contains(small + "/PLQap.mpg"));
+    ASSERT_TRUE(p.ok) << p.error.toStdString();
+    EXPECT_GT(p.duration, 1);
+    // The recorder still runs and records into a good folder.
+    ASSERT_TRUE(platform::findWindow(kPanel));
+    r.set({{"Recording Folder: ", r.recordingFolder()}});
+    waitSeconds(4.5);
+    r.runsSeen = r.trace().count("RUNNING");
+    r.recordKey();
+    ASSERT_TRUE(waitUntil([&] { return r.recordingRuns(); }, 20000));
+    waitSeconds(4.5);
+    r.recordKey();
+    ASSERT_TRUE(waitUntil(
+        [&] { return r.statusLines().last().startsWith("Recording Stopped: "); }, 30000));
+    EXPECT_TRUE(probeFile(r.recordingFolder() + QStringLiteral("/PLQap.mpg")).ok);
+}
+
+// A close request right after the start (the splash still shows) ends the
+// program within a few seconds.
+TEST(RecorderLife, CloseRequestDuringTheSplashEndsTheRecorder) {
+    TempWorld world;
+    ProgramRunner recorder(QStringLiteral("PelloraVideo"), {}, world);
+    ASSERT_TRUE(waitUntil([] { return platform::findWindow(kFrame); }, 10000));
+    waitUntil([] { return false; }, 300);
+    platform::postMessage(kFrame, platform::WM_CLOSE, 0, 0);
+    EXPECT_EQ(recorder.waitForExit(5000), 0);
+}
