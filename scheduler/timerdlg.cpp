@@ -1,6 +1,7 @@
 #include "scheduler/timerdlg.h"
 
 #include "platform/core/codepage.h"
+#include "platform/core/knownfolders.h"
 #include "platform/core/messagebox.h"
 #include "platform/core/programs.h"
 #include "scheduler/listdlg.h"
@@ -21,7 +22,8 @@
 namespace scheduler {
 namespace {
 
-constexpr char kHelpAddress[] = "https://www.pelloravideo.com/help/scheduler.html";
+// The scheduler's help page ships in the program folder.
+constexpr char kHelpPage[] = "SchedulerHelp.html";
 
 template <typename W> W* named(W* widget, int id) {
     widget->setObjectName(QString::number(id));
@@ -118,7 +120,7 @@ TimerDlg::TimerDlg(SchedulerFrame* frame) : frame_(frame) {
     connect(view, &QPushButton::clicked, frame_, [this] { frame_->openList(ListMode::View); });
     connect(close, &QPushButton::clicked, this, &TimerDlg::close);
     connect(help, &QPushButton::clicked, this,
-            [] { platform::openDocument(QString::fromLatin1(kHelpAddress)); });
+            [] { platform::openDocument(platform::programPath(QLatin1String(kHelpPage))); });
     connect(testUrl, &QPushButton::clicked, this, &TimerDlg::testUrl);
     connect(setNow, &QPushButton::clicked, this, &TimerDlg::setCurrentTime);
 

@@ -282,7 +282,8 @@ int BuildAndRunRecordingGraph(RecordingEngine& g) {
         return 0;
     if (s.Hide == 2 && g.Hooks.minimizePanel)
         g.Hooks.minimizePanel();
-    g.StartTime = QDateTime::currentMSecsSinceEpoch();
+    // From the moment the graph ran, not after the programs that start with it.
+    g.StartTime = QDateTime::currentMSecsSinceEpoch() - (steadyNowMs() - g.RunningSinceMs);
     if (g.Grabber)
         AttachFrameMonitor(g);
     return 1;

@@ -30,6 +30,8 @@ QString title(std::string_view t) {
     return QString::fromUtf8(t.data(), qsizetype(t.size()));
 }
 
+constexpr qint64 kStopWaitMs = 1000; // the graph's stop waits this long first
+
 qint64 nowMs() {
     return QDateTime::currentMSecsSinceEpoch();
 }
@@ -548,7 +550,11 @@ void RecordingControl::supervise() {
         return;
     }
     const qint64 now = nowMs();
-    if (s.MaxFileTime > 0 && now >= startTime_ + qint64(s.MaxFileTime) * 1000 + pausedMs_) {
+    // The stop itself records one more second (it waits before the graph
+    // stops), so the limit is reached a second early: the file is as long as
+    // the limit, not a second or two longer.
+    if (s.MaxFileTime > 0 &&
+        now + kStopWaitMs >= startTime_ + qint64(s.MaxFileTime) * 1000 + pausedMs_) {
         stopForLimit(QStringLiteral("Recording Stopped. File time exceeded"));
         if (hooks.setPanelTitle)
             hooks.setPanelTitle(title(titles::kPanel));
@@ -577,6 +583,7 @@ void RecordingControl::supervise() {
 
 void RecordingControl::stopForLimit(const QString& text) {
     RecordingState& state = recordingState();
+    DebugTrace(QStringLiteral("\r\nLimit reached: %1").arg(text));
     stopTimer();
     state.PauseState = 0;
     state.StopRequest = true;

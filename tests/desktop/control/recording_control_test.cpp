@@ -29,7 +29,8 @@ const QString kPanel = QStringLiteral("Tarvo");
 // capture area and the test desktop's tone in the speakers.
 class RunningRecorder {
 public:
-    RunningRecorder() {
+    // `extra`: settings of the test, in place before the recorder starts.
+    explicit RunningRecorder(std::initializer_list<std::pair<const char*, QString>> extra = {}) {
         // The first-run settings, with the capture area on the playing video.
         QDir().mkpath(world.dataFolder());
         QByteArray settings = TempWorld::readFile(builtProgramFolder() + "/Settings.ini");
@@ -48,10 +49,11 @@ public:
              {"Spekto: ", "1"},
              {"Audio Source: ", "VarAru5"},
              {"Audio Output: ", "Out"}});
+        set(extra);
         QDir().mkpath(recordingFolder());
         video = std::make_unique<PlayingVideo>(200, 120, 640, 360);
-        recorder = std::make_unique<ProgramRunner>(QStringLiteral("PelloraVideo"), QStringList{},
-                                                   world);
+        recorder =
+            std::make_unique<ProgramRunner>(QStringLiteral("PelloraVideo"), QStringList{}, world);
         ready = waitUntil([] { return platform::findWindow(kPanel); }, 25000) &&
                 waitUntil([this] { return trace().contains("Panel started"); }, 10000);
     }
@@ -81,8 +83,7 @@ public:
         platform::sendMessage(kPanel, platform::registerWindowMessage("WM_RECORD_STOP_STR"), 0, 0);
     }
     void pauseKey() {
-        platform::sendMessage(kPanel, platform::registerWindowMessage("WM_RECORD_PAUSE_STR"), 1,
-                              0);
+        platform::sendMessage(kPanel, platform::registerWindowMessage("WM_RECORD_PAUSE_STR"), 1, 0);
     }
     // The status lines shown so far.
     QStringList statusLines() const {
@@ -159,7 +160,8 @@ TEST_F(EveryFormat, StartAndStopRequestsRecordEachFormat) {
         QElapsedTimer running;
         running.start();
         waitSeconds(5); // also past the hot key's four-second guard
-        const double recorded = running.elapsed() / 1000.0 + 1.0; // the stop waits a second
+        // The request is taken at the next tick (a second), and the stop waits a second.
+        const double recorded = running.elapsed() / 1000.0 + 2.0;
         r.recordKey();
         ASSERT_TRUE(waitUntil(
             [&] {
@@ -173,7 +175,8 @@ TEST_F(EveryFormat, StartAndStopRequestsRecordEachFormat) {
         made.removeAll(QStringLiteral("zzzBmp[1].bmp"));
         ASSERT_FALSE(made.isEmpty());
         const QString file = r.recordingFolder() + u'/' + made.first();
-        EXPECT_TRUE(made.first().endsWith(QLatin1String(c.extension))) << made.first().toStdString();
+        EXPECT_TRUE(made.first().endsWith(QLatin1String(c.extension)))
+            << made.first().toStdString();
         const QString shown = r.statusLines().last();
         EXPECT_EQ(shown, QStringLiteral("Recording Stopped: %1 MB")
                              .arg(QString::number(QFileInfo(file).size() / 1048576.0, 'f', 2)));
@@ -183,7 +186,7 @@ TEST_F(EveryFormat, StartAndStopRequestsRecordEachFormat) {
         EXPECT_TRUE(p.video()->codec.startsWith(QLatin1String(c.videoCodec)))
             << p.video()->codec.toStdString();
         EXPECT_EQ(p.audio()->codec, QLatin1String(c.audioCodec));
-        EXPECT_NEAR(p.duration, recorded, 1.0);
+        EXPECT_NEAR(p.duration, recorded, 0.7);
         EXPECT_GT(meanVolumeDb(file), -40) << "the tone is in the recording";
         if (c.protocol == 8) {
             // The MP4 written beside it by the converter.
@@ -213,9 +216,10 @@ TEST(RecordingLimits, TimeLimitLeavesOutThePause) {
     r.pauseKey(); // the hot key started the recording: the pause key acts
     waitSeconds(5);
     r.pauseKey();
+    ASSERT_TRUE(waitUntil([&] { return r.trace().contains("Limit reached"); }, 40000));
+    EXPECT_NEAR(wall.elapsed() / 1000.0, 25, 1.5) << "the stop begins";
     ASSERT_TRUE(waitUntil(
-        [&] { return r.statusLines().contains("Recording Stopped. File time exceeded"); }, 40000));
-    EXPECT_NEAR(wall.elapsed() / 1000.0, 25, 1.5);
+        [&] { return r.statusLines().contains("Recording Stopped. File time exceeded"); }, 20000));
     const QString file = r.recordingFolder() + QStringLiteral("/PLQap.mpg");
     const ProbeResult p = probeFile(file);
     ASSERT_TRUE(p.ok) << p.error.toStdString();
@@ -244,23 +248,22 @@ TEST(RecordingRequests, TwoRecordKeysWithinFourSecondsActOnce) {
     EXPECT_FALSE(r.statusLines().join('|').contains("Recording Stopped"));
     waitSeconds(2);
     r.recordKey();
-    EXPECT_TRUE(waitUntil(
-        [&] { return r.statusLines().join('|').contains("Recording Stopped: "); }, 30000));
+    EXPECT_TRUE(waitUntil([&] { return r.statusLines().join('|').contains("Recording Stopped: "); },
+                          30000));
 }
 
 // A scheduled recording: the named rectangle for the given seconds, then it
 // stops by itself.
 TEST(RecordingRequests, CopyDataCommandRecordsForItsSeconds) {
-    RunningRecorder r;
+    // The command saves the recorder's settings: the format is set beforehand.
+    RunningRecorder r({{"Protocol: ", "7"}});
     ASSERT_TRUE(r.ready) << r.recorder->output().toStdString();
-    r.set({{"Protocol: ", "7"}});
-    const QString command =
-        QStringLiteral("news pos: 200,120,840,480 url:  pro:  sec: %1").arg(8);
+    const QString command = QStringLiteral("news pos: 200,120,840,480 url:  pro:  sec: %1").arg(8);
     platform::sendCopyData(kFrame, 707, platform::toUtf16Le(command, true));
-    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(r.recordingFolder() + "/news.mp4"); },
-                          20000));
-    ASSERT_TRUE(waitUntil(
-        [&] { return r.statusLines().join('|').contains("Recording Stopped: "); }, 30000));
+    ASSERT_TRUE(
+        waitUntil([&] { return QFileInfo::exists(r.recordingFolder() + "/news.mp4"); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return r.statusLines().join('|').contains("Recording Stopped: "); },
+                          30000));
     const ProbeResult p = probeFile(r.recordingFolder() + QStringLiteral("/news.mp4"));
     ASSERT_TRUE(p.ok) << p.error.toStdString();
     EXPECT_NEAR(p.duration, 8, 1.5);
@@ -302,8 +305,8 @@ TEST(RecordingFailures, FullDiskStopsWithAMessageAndTheRecorderGoesOn) {
     ASSERT_TRUE(waitUntil([&] { return r.recordingRuns(); }, 20000));
     waitSeconds(4.5);
     r.recordKey();
-    ASSERT_TRUE(waitUntil(
-        [&] { return r.statusLines().last().startsWith("Recording Stopped: "); }, 30000));
+    ASSERT_TRUE(
+        waitUntil([&] { return r.statusLines().last().startsWith("Recording Stopped: "); }, 30000));
     EXPECT_TRUE(probeFile(r.recordingFolder() + QStringLiteral("/PLQap.mpg")).ok);
 }
 
