@@ -298,21 +298,29 @@ QRect X11Desktop::workArea() {
     return d->rootRect;
 }
 
-bool X11Desktop::setKeepAbove(XWindow window, bool above) {
-    if (!ok() || !window)
-        return false;
+void X11Desktop::sendToWindowManager(XWindow window, const char* type,
+                                     std::initializer_list<std::uint32_t> data) {
+    // A client message to the root window, as EWMH asks (the last value of
+    // the requests used here says "from an application").
     xcb_client_message_event_t event{};
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
     event.window = window;
-    event.type = d->atom("_NET_WM_STATE");
-    event.data.data32[0] = above ? 1 : 0; // add / remove
-    event.data.data32[1] = d->atom("_NET_WM_STATE_ABOVE");
-    event.data.data32[3] = 1; // from an application
+    event.type = d->atom(type);
+    int i = 0;
+    for (std::uint32_t v : data)
+        event.data.data32[i++] = v;
     xcb_send_event(d->c(), 0, d->root,
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&event));
     xcb_flush(d->c());
+}
+
+bool X11Desktop::setKeepAbove(XWindow window, bool above) {
+    if (!ok() || !window)
+        return false;
+    sendToWindowManager(window, "_NET_WM_STATE",
+                        {above ? 1u : 0u, d->atom("_NET_WM_STATE_ABOVE"), 0, 1});
     return true;
 }
 
@@ -320,17 +328,7 @@ bool X11Desktop::closeWindow(XWindow window) {
     if (!ok() || !window)
         return false;
     // The window manager asks the window's program to close it, as its close box would.
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = window;
-    event.type = d->atom("_NET_CLOSE_WINDOW");
-    event.data.data32[0] = XCB_CURRENT_TIME;
-    event.data.data32[1] = 1; // from an application
-    xcb_send_event(d->c(), 0, d->root,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&event));
-    xcb_flush(d->c());
+    sendToWindowManager(window, "_NET_CLOSE_WINDOW", {XCB_CURRENT_TIME, 1});
     return true;
 }
 

@@ -16,6 +16,7 @@
 #include <QVector>
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 
 struct xcb_connection_t;
@@ -78,6 +79,9 @@ public:
     QPoint pointer();
 
     xcb_connection_t* connection() const;
+    // An EWMH request about `window` to the window manager.
+    void sendToWindowManager(XWindow window, const char* type,
+                             std::initializer_list<std::uint32_t> data);
     XWindow root() const;
 
     class Private;

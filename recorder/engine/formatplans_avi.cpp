@@ -46,23 +46,7 @@ QString aviAudioPin() {
 }
 
 int addFileWriter(RecordingEngine& g) {
-    g.SinkFilter = addLegacy(g, "File writer");
-    if (!g.SinkFilter)
-        return cannotInstall("File Writer");
-    g.FileSink = g.SinkFilter->query<platform::media::FileSinkFilter>();
-    if (!g.FileSink) {
-        platform::messageBox(
-            QStringLiteral("Cannot query %1 filter").arg(QStringLiteral("File Sink")));
-        return 0;
-    }
-    DebugTrace(QStringLiteral("\r\nFile Name = %1\r\npFileSink=%2")
-                   .arg(g.OutputFileName)
-                   .arg(quintptr(g.FileSink.get()), 8, 16, QLatin1Char('0')));
-    if (FAILED(g.FileSink->SetFileName(g.OutputFileName))) {
-        platform::messageBox(QStringLiteral("Cannot create file %1").arg(g.OutputFileName));
-        return 0;
-    }
-    return 1;
+    return addFileSink(g, "File writer", true);
 }
 
 // Interleaving messages come from the media framework's own message box.

@@ -3,6 +3,7 @@
 #include "platform/core/messagebox.h"
 #include "platform/media/categories.h"
 #include "recorder/core/settingsstore.h"
+#include "recorder/core/trace.h"
 #include "recorder/engine/capturesources.h"
 #include "recorder/engine/formatplans.h"
 #include "recorder/engine/frametiming.h"
@@ -47,6 +48,27 @@ bool joinAll(RecordingEngine& g, std::initializer_list<Join> joins) {
         if (!joinOrSay(g, j.from, j.out, j.to, j.in, j.message))
             return false;
     return true;
+}
+
+int addFileSink(RecordingEngine& g, const char* name, bool traceName) {
+    g.SinkFilter = addLegacy(g, name);
+    if (!g.SinkFilter)
+        return cannotInstall("File Writer");
+    g.FileSink = g.SinkFilter->query<platform::media::FileSinkFilter>();
+    if (!g.FileSink) {
+        platform::messageBox(
+            QStringLiteral("Cannot query %1 filter").arg(QStringLiteral("File Sink")));
+        return 0;
+    }
+    if (traceName)
+        DebugTrace(QStringLiteral("\r\nFile Name = %1\r\npFileSink=%2")
+                       .arg(g.OutputFileName)
+                       .arg(quintptr(g.FileSink.get()), 8, 16, QLatin1Char('0')));
+    if (FAILED(g.FileSink->SetFileName(g.OutputFileName))) {
+        platform::messageBox(QStringLiteral("Cannot create file %1").arg(g.OutputFileName));
+        return 0;
+    }
+    return 1;
 }
 
 QString screenPin() {

@@ -37,23 +37,8 @@ int addMultiplexer(RecordingEngine& g) {
 
 // The sink with its output file.
 int addSink(RecordingEngine& g, bool traceName) {
-    g.SinkFilter = addLegacy(g, "MainConcept Sink Filter");
-    if (!g.SinkFilter)
-        return cannotInstall("File Writer");
-    g.FileSink = g.SinkFilter->query<platform::media::FileSinkFilter>();
-    if (!g.FileSink) {
-        platform::messageBox(
-            QStringLiteral("Cannot query %1 filter").arg(QStringLiteral("File Sink")));
+    if (!addFileSink(g, "MainConcept Sink Filter", traceName))
         return 0;
-    }
-    if (traceName)
-        DebugTrace(QStringLiteral("\r\nFile Name = %1\r\npFileSink=%2")
-                       .arg(g.OutputFileName)
-                       .arg(quintptr(g.FileSink.get()), 8, 16, QLatin1Char('0')));
-    if (FAILED(g.FileSink->SetFileName(g.OutputFileName))) {
-        platform::messageBox(QStringLiteral("Cannot create file %1").arg(g.OutputFileName));
-        return 0;
-    }
     if (!ConfigureMpegSink(g))
         platform::messageBox(QStringLiteral("Cannot configure MPEG writer"));
     return 1;

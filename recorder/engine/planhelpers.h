@@ -34,6 +34,11 @@ struct Join {
 // Makes the joins in order; at the first that fails, its message and false.
 bool joinAll(RecordingEngine& g, std::initializer_list<Join> joins);
 
+// Adds the sink `name` ("MainConcept Sink Filter", "File writer") into the
+// sink slot, takes its file-sink interface and gives it the output file,
+// with the trace of the name when asked; 0 after the failing step's message.
+int addFileSink(RecordingEngine& g, const char* name, bool traceName);
+
 // The screen source's output pin: "Capture" for the device, "Output" for the background source.
 QString screenPin();
 // Renders the tee's second output to the preview; false (and the preview

@@ -38,8 +38,8 @@ struct ScreenFacts {
     bool ScalingActive = false;      // the factors differ from 1
     std::uintptr_t PickedWindow = 0; // X11 window id of the picked window; 0 none
     QString PickedWindowTitle;
-    QRect DesktopBounds;             // the whole desktop, device pixels
-    QVector<QRect> Monitors;         // monitor 1 first
+    QRect DesktopBounds;     // the whole desktop, device pixels
+    QVector<QRect> Monitors; // monitor 1 first
 };
 
 // Flags of the recording control the engine reads.
