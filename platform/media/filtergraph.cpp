@@ -4,6 +4,10 @@
 #include "platform/media/filterregistry.h"
 #include "platform/media/graphbus.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
 #include <algorithm>
 
 namespace platform::media {
@@ -12,6 +16,7 @@ namespace {
 
 constexpr int kStateWaitMs = 5000;
 constexpr int kFailedStopWaitMs = 3000;
+constexpr int kPumpSliceMs = 20;
 
 bool hasJoinedPin(const FilterPtr& f) {
     std::vector<PinPtr> pins;
@@ -269,10 +274,26 @@ void FilterGraph::prepareToLeaveStopped() {
     }
 }
 
+void FilterGraph::pumpSlice() const {
+    // Timers and incoming messages go on while the graph changes state; not
+    // on other threads, and not without an event loop.
+    if (pumpEvents_ && QCoreApplication::instance() &&
+        QThread::currentThread() == QCoreApplication::instance()->thread())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, kPumpSliceMs);
+}
+
 HRESULT FilterGraph::waitForState(GstState target) {
     GstState current = GST_STATE_NULL;
-    GstStateChangeReturn r =
-        gst_element_get_state(pipeline_.get(), &current, nullptr, kStateWaitMs * GST_MSECOND);
+    GstStateChangeReturn r = GST_STATE_CHANGE_ASYNC;
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        r = gst_element_get_state(pipeline_.get(), &current, nullptr,
+                                  (pumpEvents_ ? kPumpSliceMs : kStateWaitMs) * GST_MSECOND);
+        if (r != GST_STATE_CHANGE_ASYNC || bus_->hadError())
+            break;
+        pumpSlice();
+    } while (clock.elapsed() < kStateWaitMs);
     if (r == GST_STATE_CHANGE_FAILURE || bus_->hadError())
         return E_FAIL;
     if (r == GST_STATE_CHANGE_ASYNC)
@@ -280,7 +301,26 @@ HRESULT FilterGraph::waitForState(GstState target) {
     return current == target ? S_OK : S_FALSE;
 }
 
+bool FilterGraph::waitForStreamsToEnd(bool afterFailure) {
+    const int bound = afterFailure ? std::min(stopTimeoutMs_, kFailedStopWaitMs) : stopTimeoutMs_;
+    const int slice = pumpEvents_ ? kPumpSliceMs : bound;
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        const int left = bound - int(clock.elapsed());
+        if (left <= 0)
+            return false;
+        const int wait = std::min(slice, left);
+        if (afterFailure ? bus_->waitForEos(wait) : bus_->waitForEnd(wait))
+            return true;
+        pumpSlice();
+    }
+}
+
 HRESULT FilterGraph::Run() {
+    if (changing_)
+        return VFW_E_WRONG_STATE; // asked again from an event handled during the wait
+    const ChangeGuard guard(changing_);
     if (state_ == GraphState::Running)
         return S_OK;
     if (state_ == GraphState::Stopped)
@@ -306,6 +346,9 @@ HRESULT FilterGraph::Run() {
 }
 
 HRESULT FilterGraph::Pause() {
+    if (changing_)
+        return VFW_E_WRONG_STATE; // asked again from an event handled during the wait
+    const ChangeGuard guard(changing_);
     if (state_ == GraphState::Paused)
         return S_OK;
     if (state_ == GraphState::Stopped)
@@ -317,6 +360,9 @@ HRESULT FilterGraph::Pause() {
 }
 
 HRESULT FilterGraph::Stop() {
+    if (changing_)
+        return VFW_E_WRONG_STATE; // asked again from an event handled during the wait
+    const ChangeGuard guard(changing_);
     HRESULT result = S_OK;
     if (state_ != GraphState::Stopped) {
         // End-of-stream only flows while playing.
@@ -328,8 +374,7 @@ HRESULT FilterGraph::Stop() {
         // the broken one may never pass end-of-stream on, so the wait is short.
         const bool failed = bus_->hadError();
         gst_element_send_event(pipeline_.get(), gst_event_new_eos());
-        const bool ended = failed ? bus_->waitForEos(std::min(stopTimeoutMs_, kFailedStopWaitMs))
-                                  : bus_->waitForEnd(stopTimeoutMs_);
+        const bool ended = waitForStreamsToEnd(failed);
         if (!ended && !failed)
             result = S_FALSE; // gave up waiting; the files may lack their ends
     }

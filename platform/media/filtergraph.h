@@ -71,6 +71,13 @@ public:
 
     // Longest wait for end-of-stream in Stop.
     void setStopTimeout(int ms) { stopTimeoutMs_ = ms; }
+    // While Run, Pause and Stop wait (within their bounds), the calling
+    // thread's events are handled, when it is the program's main thread. A
+    // media-control call made from such an event is refused
+    // (VFW_E_WRONG_STATE). Off by default.
+    void setPumpEvents(bool pump) { pumpEvents_ = pump; }
+    // A state change is under way (Run, Pause or Stop is waiting).
+    bool changing() const { return changing_; }
 
 private:
     bool contains(const FilterPtr& filter) const;
@@ -78,6 +85,13 @@ private:
     void applyWindow();
     void onWindowRequest(GstElement* sink);
     HRESULT waitForState(GstState target);
+    bool waitForStreamsToEnd(bool afterFailure);
+    void pumpSlice() const;
+    struct ChangeGuard {
+        explicit ChangeGuard(bool& flag) : flag_(flag) { flag_ = true; }
+        ~ChangeGuard() { flag_ = false; }
+        bool& flag_;
+    };
     HRESULT connectThrough(const PinPtr& out, const PinPtr& in, const QString& converterName);
 
     ElementRef pipeline_;
@@ -88,6 +102,8 @@ private:
     GraphState state_ = GraphState::Stopped;
     int stopTimeoutMs_ = 10000;
     QString name_;
+    bool pumpEvents_ = false;
+    bool changing_ = false;
 };
 
 using FilterGraphPtr = std::shared_ptr<FilterGraph>;

@@ -17,6 +17,7 @@
 #include "recorder/engine/wmprofilebuilder.h"
 
 #include <QDateTime>
+#include <QTimer>
 
 namespace recorder {
 namespace {
@@ -184,6 +185,23 @@ void stopGraph(RecordingEngine& g) {
                        .arg(g.m_pMC->lastError()));
 }
 
+void onGraphFailure(RecordingEngine& g, const QString& detail) {
+    if (!g.m_pMC || g.m_pMC->GetState() == platform::media::GraphState::Stopped)
+        return;
+    if (g.m_pMC->changing()) {
+        // Heard while the graph changes state: acted on once that is done.
+        QTimer::singleShot(100, g.FailureContext.get(),
+                           [&g, detail] { onGraphFailure(g, detail); });
+        return;
+    }
+    DebugTrace(QStringLiteral("\r\nRecording failed: %1").arg(detail));
+    g.FailureText = detail;
+    stopGraph(g);
+    DetachFrameMonitor(g);
+    if (g.Hooks.recordingFailed)
+        g.Hooks.recordingFailed(detail);
+}
+
 // A graph that fails while it runs (a write error, a lost device, an element
 // error) is stopped here, keeping what was written, and the failure is handed
 // to the engine's owner.
@@ -191,16 +209,8 @@ void watchForFailures(RecordingEngine& g) {
     if (!g.FailureContext)
         g.FailureContext = std::make_unique<QObject>();
     g.FailureText.clear();
-    g.m_pGB->setErrorHandler(g.FailureContext.get(), [&g](const QString& detail) {
-        if (!g.m_pMC || g.m_pMC->GetState() == platform::media::GraphState::Stopped)
-            return;
-        DebugTrace(QStringLiteral("\r\nRecording failed: %1").arg(detail));
-        g.FailureText = detail;
-        stopGraph(g);
-        DetachFrameMonitor(g);
-        if (g.Hooks.recordingFailed)
-            g.Hooks.recordingFailed(detail);
-    });
+    g.m_pGB->setErrorHandler(g.FailureContext.get(),
+                             [&g](const QString& detail) { onGraphFailure(g, detail); });
 }
 
 } // namespace

@@ -463,6 +463,8 @@ void RecordingControl::onTick() {
         switch (state.PauseState.load()) {
         case 1:
             state.PauseState = 2;
+            pausedSinceMs_ = nowMs();
+            DebugTrace(QStringLiteral("\r\nRecording paused"));
             stopTimer();
             if (!managedAudio_)
                 PauseRecordingGraph(engine_);
@@ -477,6 +479,9 @@ void RecordingControl::onTick() {
         case 3:
             stopTimer();
             state.PauseState = 0;
+            // Paused time by the clock: ticks can come late, a clock does not.
+            pausedMs_ += nowMs() - pausedSinceMs_;
+            DebugTrace(QStringLiteral("\r\nRecording resumed"));
             if (!managedAudio_) {
                 if (RunRecordingGraph(engine_) && hooks.setPauseButton)
                     hooks.setPauseButton(false);
@@ -485,8 +490,7 @@ void RecordingControl::onTick() {
             }
             restartTimer();
             break;
-        case 2:
-            pausedMs_ += 1000;
+        case 2: // counted when the recording resumes
             break;
         default:
             break;

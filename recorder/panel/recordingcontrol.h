@@ -113,6 +113,7 @@ private:
     QString recordingFileName_; // its file part
     qint64 startTime_ = 0;      // ms since the epoch when the capture started
     qint64 pausedMs_ = 0;       // time spent paused
+    qint64 pausedSinceMs_ = 0;  // ms since the epoch when the current pause began
     int lowestFps_ = 0;
     int slowCount_ = 0;
     int emptySizeCount_ = 0;

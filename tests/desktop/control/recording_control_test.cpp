@@ -320,3 +320,67 @@ TEST(RecorderLife, CloseRequestDuringTheSplashEndsTheRecorder) {
     platform::postMessage(kFrame, platform::WM_CLOSE, 0, 0);
     EXPECT_EQ(recorder.waitForExit(5000), 0);
 }
+
+namespace {
+
+// Presses a key combination on the test desktop, as a person would.
+void pressKeys(const char* keys) {
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QLatin1String(keys)});
+}
+
+} // namespace
+
+// With the panel hiding during recordings the hot keys are the controls:
+// Ctrl+F12 starts and stops, Ctrl+F11 pauses and resumes.
+TEST(RecordingRequests, HotKeysOnTheDesktopRecordAndPause) {
+    RunningRecorder r({{"Hide: ", "1"}, {"Protocol: ", "0"}});
+    ASSERT_TRUE(r.ready) << r.recorder->output().toStdString();
+    pressKeys("ctrl+F12");
+    ASSERT_TRUE(waitUntil([&] { return r.recordingRuns(); }, 20000));
+    waitSeconds(4.5);
+    pressKeys("ctrl+F11");
+    ASSERT_TRUE(waitUntil([&] { return r.trace().contains("Recording paused"); }, 5000));
+    waitSeconds(4.5);
+    pressKeys("ctrl+F11");
+    ASSERT_TRUE(waitUntil([&] { return r.trace().contains("Recording resumed"); }, 5000));
+    waitSeconds(4.5);
+    pressKeys("ctrl+F12");
+    ASSERT_TRUE(waitUntil([&] { return r.statusLines().join('|').contains("Recording Stopped: "); },
+                          30000));
+    const ProbeResult p = probeFile(r.recordingFolder() + QStringLiteral("/PLQap.mpg"));
+    ASSERT_TRUE(p.ok) << p.error.toStdString();
+    // Two stretches of about five seconds, and the stop's; with the pause it
+    // would be over sixteen.
+    EXPECT_GT(p.duration, 9);
+    EXPECT_LT(p.duration, 14) << "the pause is left out";
+}
+
+// With the universal audio driver the capture process records: the file is
+// valid, and pause and resume reach it.
+TEST(RecordingRequests, UniversalAudioDriverRecordsThroughTheCaptureProcess) {
+    RunningRecorder r({{"Audio_Gopher: ", "1"}, {"Protocol: ", "0"}});
+    ASSERT_TRUE(r.ready) << r.recorder->output().toStdString();
+    r.recordKey();
+    ASSERT_TRUE(waitUntil([] { return platform::findWindow(QStringLiteral("ScreenCap")); }, 15000))
+        << r.world.shownMessages().join('|').toStdString();
+    const QString file = r.recordingFolder() + QStringLiteral("/PLQap.mpg");
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo(file).size() > 0; }, 20000));
+    waitSeconds(4.5);
+    r.pauseKey();
+    ASSERT_TRUE(waitUntil([&] { return r.trace().contains("Recording paused"); }, 5000));
+    waitSeconds(4.5);
+    r.pauseKey();
+    ASSERT_TRUE(waitUntil([&] { return r.trace().contains("Recording resumed"); }, 5000));
+    waitSeconds(4.5);
+    r.recordKey();
+    ASSERT_TRUE(
+        waitUntil([] { return !platform::findWindow(QStringLiteral("ScreenCap")); }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return r.statusLines().join('|').contains("Recording Stopped: "); },
+                          30000));
+    const ProbeResult p = probeFile(file);
+    ASSERT_TRUE(p.ok) << p.error.toStdString();
+    ASSERT_TRUE(p.video() && p.audio());
+    EXPECT_GT(p.duration, 8);
+    EXPECT_LT(p.duration, 14) << "the pause is left out";
+    EXPECT_GT(meanVolumeDb(file), -40);
+}
