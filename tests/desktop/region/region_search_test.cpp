@@ -10,6 +10,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
 
 #include <iostream>
@@ -74,8 +75,17 @@ protected:
         w.show();
         if (regiontest::waitForMapped(w).isEmpty())
             return false;
-        w.activateWindow();
-        return waitForTrace(QStringLiteral("Status: ") + w.windowTitle(), from, 10000);
+        // Clicked as a user would, again when the window manager gave the
+        // focus elsewhere (a window of an earlier test still going away).
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            w.raise();
+            w.activateWindow();
+            QProcess::execute(QStringLiteral("xdotool"),
+                              {QStringLiteral("windowactivate"), QString::number(w.winId())});
+            if (waitForTrace(QStringLiteral("Status: ") + w.windowTitle(), from, 4000))
+                return true;
+        }
+        return false;
     }
     static QByteArray settingsFile() {
         return TempWorld::readFile(world->dataFolder() + QStringLiteral("/Settings.ini"));
