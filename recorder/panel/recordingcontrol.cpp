@@ -208,8 +208,12 @@ void RecordingControl::stopPath() {
     if (f.StartedByScheduler && !scheduledOpen().address.isEmpty() && !browserTitle_.isEmpty() &&
         s.CloseBr)
         closeScheduledBrowser();
-    if (s.MakeDVD && s.Protocol == 2 && hooks.openRecordingsListForDvd)
-        hooks.openRecordingsListForDvd();
+    if (s.MakeDVD && s.Protocol == 2) {
+        if (hooks.openRecordingsListForDvd)
+            hooks.openRecordingsListForDvd();
+        else // the recordings list that makes DVD folders is not part of this program yet
+            setStatus(QStringLiteral("DVD folders are not made yet: no recordings list"));
+    }
     f.StartedByScheduler = false;
 }
 
@@ -247,6 +251,8 @@ void RecordingControl::startPath() {
                                             "continue and choose a folder to save recordings"));
         if (hooks.openSettingsDialog)
             hooks.openSettingsDialog();
+        else // the settings dialog is not part of this program yet
+            setStatus(QStringLiteral("Set \"Recording Folder: \" in Settings.ini"));
         return;
     }
     stopTimer();

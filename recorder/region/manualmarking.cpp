@@ -114,7 +114,8 @@ void ManualMarking::endDragMode() {
         hooks_.getVideoButton(false);
 }
 
-void ManualMarking::hoverAt(const QPoint& p) {
+// The window the drag target is over at `p` (the target itself left out).
+std::optional<PointPick> ManualMarking::windowAtPoint(const QPoint& p, PointSearch search) const {
     platform::X11Desktop desktop;
     const WindowHandle target = target_ ? WindowHandle(target_->winId()) : 0;
     const auto rows = pointRows(
@@ -125,8 +126,12 @@ void ManualMarking::hoverAt(const QPoint& p) {
                 list.append(windowFacts(d));
             return list;
         },
-        p, PointSearch::Hover, target);
-    const auto pick = pickAtPoint(rows, p, PointSearch::Hover);
+        p, search, target);
+    return pickAtPoint(rows, p, search);
+}
+
+void ManualMarking::hoverAt(const QPoint& p) {
+    const auto pick = windowAtPoint(p, PointSearch::Hover);
     if (!pick)
         return;
     markers_.MarkRect = pick->window.rect;
@@ -139,18 +144,7 @@ void ManualMarking::hoverAt(const QPoint& p) {
 
 void ManualMarking::dropAt(const QPoint& p) {
     platform::postMessage(panelTitle(), messages().UpdateTarvo, 0, 0);
-    platform::X11Desktop desktop;
-    const WindowHandle target = target_ ? WindowHandle(target_->winId()) : 0;
-    const auto rows = pointRows(
-        topLevelWindowFacts(desktop),
-        [&desktop](WindowHandle w) {
-            QVector<WindowFacts> list;
-            for (const platform::DesktopWindowInfo& d : desktop.descendants(w))
-                list.append(windowFacts(d));
-            return list;
-        },
-        p, PointSearch::Drop, target);
-    const auto pick = pickAtPoint(rows, p, PointSearch::Drop);
+    const auto pick = windowAtPoint(p, PointSearch::Drop);
     settings().AutoWnd = 1;
     if (pick) {
         playSuccessSound();

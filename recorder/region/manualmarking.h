@@ -55,6 +55,7 @@ public:
     bool pickedWindowDone() const { return pickedWindowDone_; }
 
 private:
+    std::optional<PointPick> windowAtPoint(const QPoint& p, PointSearch search) const;
     void endDragMode();
     bool leftDragTo(const QPoint& topLeft, bool firstOfDrag);
     bool rightDragTo(const QPoint& topLeft, bool firstOfDrag);
