@@ -232,6 +232,11 @@ DesktopWindowInfo X11Desktop::describe(XWindow window) {
     return ok() ? d->describe(window, true) : DesktopWindowInfo{};
 }
 
+bool X11Desktop::isManaged(XWindow window) {
+    return ok() && window != 0 &&
+           d->cardinals(d->root, "_NET_CLIENT_LIST", XCB_ATOM_WINDOW).contains(window);
+}
+
 QVector<DesktopWindowInfo> X11Desktop::descendants(XWindow window) {
     QVector<DesktopWindowInfo> out;
     if (ok())
@@ -329,6 +334,15 @@ bool X11Desktop::closeWindow(XWindow window) {
         return false;
     // The window manager asks the window's program to close it, as its close box would.
     sendToWindowManager(window, "_NET_CLOSE_WINDOW", {XCB_CURRENT_TIME, 1});
+    return true;
+}
+
+bool X11Desktop::activate(XWindow window) {
+    if (!ok() || !window)
+        return false;
+    // Source 2: a pager or task bar asks, which the window manager honours
+    // even for a minimised window.
+    sendToWindowManager(window, "_NET_ACTIVE_WINDOW", {2, XCB_CURRENT_TIME, 0});
     return true;
 }
 

@@ -58,6 +58,8 @@ public:
     // The active (foreground) window; 0 when none.
     XWindow activeWindow();
     DesktopWindowInfo describe(XWindow window);
+    // Whether `window` is a managed top-level window now (_NET_CLIENT_LIST).
+    bool isManaged(XWindow window);
     // Every window below `window` in the window tree, depth first.
     QVector<DesktopWindowInfo> descendants(XWindow window);
     // The frames of the viewable, not minimised windows of process `pid`.
@@ -74,6 +76,9 @@ public:
 
     // Moves the pointer (XTest); false when that is not possible.
     bool movePointer(const QPoint& to);
+    // Asks the window manager to bring a window forward, restoring it when it
+    // is minimised (_NET_ACTIVE_WINDOW as a pager asks).
+    bool activate(XWindow window);
     // Asks the window manager to close a top-level window (its close box).
     bool closeWindow(XWindow window);
     QPoint pointer();

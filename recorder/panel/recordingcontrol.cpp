@@ -17,6 +17,7 @@
 #include "recorder/panel/recordingnames.h"
 #include "recorder/panel/recordingstate.h"
 #include "recorder/panel/statustext.h"
+#include "recorder/region/browsertitle.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -214,6 +215,7 @@ void RecordingControl::stopPath() {
         else // the recordings list that makes DVD folders is not part of this program yet
             setStatus(QStringLiteral("DVD folders are not made yet: no recordings list"));
     }
+    startWindowWatch();
     f.StartedByScheduler = false;
 }
 
@@ -480,6 +482,7 @@ void RecordingControl::onTick() {
                 hooks.setPauseButton(true);
             if (hooks.restorePanel)
                 hooks.restorePanel();
+            startWindowWatch();
             restartTimer();
             break;
         case 3:
@@ -502,7 +505,11 @@ void RecordingControl::onTick() {
             break;
         }
     }
+    if (panelTicks_ == 3)
+        startWindowWatch();
     Settings& s = settings();
+    if (state.Recording && s.HideWindow)
+        checkWatchedWindow();
     if (state.Recording && state.PauseState == 0)
         supervise();
     else if (s.KeepAlive == 2)
@@ -729,15 +736,54 @@ void RecordingControl::closeScheduledBrowser() {
     scheduledOpen().address.clear();
     const QString t = browserTitle_;
     browserTitle_.clear();
-    if (!hooks.closeWindowTitled)
+    // Only a browser's window is closed: the title may name anything else
+    // that was in front when it was taken.
+    if (!hooks.closeWindowTitled || !isBrowserTitle(t))
         return;
     platform::pumpWait(1000);
     for (int i = 0; i < 5; ++i) {
         if (!hooks.closeWindowTitled(t))
             break;
+        DebugTrace(QStringLiteral("\r\nClosing the browser window: %1").arg(t));
         platform::pumpWait(1000);
     }
     platform::postMessage(title(titles::kScheduler), platform::WM_SHOWWINDOW, 9, 0);
+}
+
+// ---- The window watch --------------------------------------------------------
+
+void RecordingControl::startWindowWatch() {
+    if (hooks.startWindowWatch)
+        hooks.startWindowWatch();
+}
+
+void RecordingControl::checkWatchedWindow() {
+    if (!hooks.watchedWindow)
+        return;
+    const WatchedWindow w = hooks.watchedWindow();
+    switch (watchedWindowAction(w, newTabWarned_)) {
+    case WatchedWindowAction::WarnNewTab:
+        newTabWarned_ = true;
+        setStatus(QStringLiteral("%1 *%2").arg(w.title).arg(quint64(w.id)));
+        stopTimer();
+        platform::messageBox(QStringLiteral(
+            "Recording window is closed when opening a New Tab!\n\nTo continue recording close "
+            "the New Tab window. Use the BROWSER button on Pellora Video Capture if you want to "
+            "open another browser window."));
+        // The recording goes on: its limits and status are kept up again.
+        restartTimer();
+        break;
+    case WatchedWindowAction::Restore:
+        stopTimer();
+        platform::pumpWait(250);
+        if (hooks.restoreWindow)
+            hooks.restoreWindow(w.id);
+        DebugTrace(QStringLiteral("\r\nRecorded window restored: %1").arg(w.title));
+        restartTimer();
+        break;
+    case WatchedWindowAction::None:
+        break;
+    }
 }
 
 } // namespace recorder

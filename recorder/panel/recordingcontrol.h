@@ -9,6 +9,7 @@
 // of `recordingState()` are taken on the next tick.
 
 #include "recorder/engine/recordingengine.h"
+#include "recorder/region/watchedwindow.h"
 
 #include <QObject>
 #include <QPointer>
@@ -51,6 +52,11 @@ struct ControlHooks {
     // The pointer: moved to a screen point, or nudged by a relative move.
     std::function<void(QPoint)> movePointer;
     std::function<void(int dx, int dy)> nudgePointer;
+    // The window watch: started (a running watch goes on), its last look at
+    // the picked window, and restoring a minimised window.
+    std::function<void()> startWindowWatch;
+    std::function<WatchedWindow()> watchedWindow;
+    std::function<void(std::uintptr_t window)> restoreWindow;
 };
 
 class RecordingControl : public QObject {
@@ -102,6 +108,8 @@ private:
     void pollConversion();
     void captureBrowserTitleLater();
     void closeScheduledBrowser();
+    void startWindowWatch();
+    void checkWatchedWindow();
     qint64 fileLength() const;
     void setStatus(const QString& text);
     void setStatusWindow(const QString& text);

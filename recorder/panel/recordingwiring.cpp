@@ -11,6 +11,7 @@
 #include "recorder/region/regionpanel.h"
 #include "recorder/region/regionstate.h"
 #include "recorder/region/windowfinder.h"
+#include "recorder/region/windowwatch.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -70,6 +71,24 @@ void attachRecordingControl(MainDlg& panel, RecordingControl& control) {
         desktop->movePointer(desktop->pointer() + QPoint(dx, dy));
     };
     h.playSound = [](const QString& file) { platform::playSoundAsync(file); };
+    // The window watch follows the picked window; a title it sees changed
+    // becomes the picked window's title.
+    auto watch = std::make_shared<WindowWatch>();
+    h.startWindowWatch = [watch] {
+        watch->follow(regionState().PickedWindow);
+        watch->start();
+    };
+    h.watchedWindow = [watch] {
+        RegionState& region = regionState();
+        watch->follow(region.PickedWindow);
+        const WatchedWindow w = watch->last();
+        if (w.id && w.id == region.PickedWindow && !w.gone && !w.title.isEmpty())
+            region.PickedWindowTitle = w.title;
+        return w;
+    };
+    h.restoreWindow = [desktop](std::uintptr_t window) {
+        desktop->activate(static_cast<platform::XWindow>(window));
+    };
     // The picked-window tracker pauses while a recording runs.
     RegionPanel* region = &p->region();
     QObject::connect(&control, &RecordingControl::recordingStarted, region,

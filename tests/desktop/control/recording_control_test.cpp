@@ -71,10 +71,17 @@ public:
     void set(std::initializer_list<std::pair<const char*, QString>> values) {
         QByteArray file = TempWorld::readFile(settingsPath());
         QList<QByteArray> lines = file.split('\n');
-        for (const auto& [key, value] : values)
+        for (const auto& [key, value] : values) {
+            const QByteArray entry = QByteArray(key) + platform::toAnsi(value) + '\r';
+            bool found = false;
             for (QByteArray& line : lines)
-                if (line.startsWith(key))
-                    line = QByteArray(key) + platform::toAnsi(value) + '\r';
+                if (line.startsWith(key)) {
+                    line = entry;
+                    found = true;
+                }
+            if (!found) // a key the template leaves to its default
+                lines.insert(lines.size() - (lines.last().isEmpty() ? 1 : 0), entry);
+        }
         TempWorld::writeFile(settingsPath(), lines.join('\n'));
     }
 
@@ -383,4 +390,110 @@ TEST(RecordingRequests, UniversalAudioDriverRecordsThroughTheCaptureProcess) {
     EXPECT_GT(p.duration, 8);
     EXPECT_LT(p.duration, 14) << "the pause is left out";
     EXPECT_GT(meanVolumeDb(file), -40);
+}
+
+namespace {
+
+// The X11 id of the first visible window whose title holds `name`; 0 none.
+QString windowNamed(const QString& name) {
+    QProcess search;
+    search.start(QStringLiteral("xdotool"),
+                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                  QStringLiteral("--name"), name});
+    search.waitForFinished(3000);
+    const QStringList ids =
+        QString::fromLatin1(search.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    return ids.isEmpty() ? QString() : ids.first().trimmed();
+}
+
+bool minimised(const QString& window) {
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"),
+                {QStringLiteral("-id"), window, QStringLiteral("_NET_WM_STATE")});
+    xprop.waitForFinished(3000);
+    return xprop.readAllStandardOutput().contains("_NET_WM_STATE_HIDDEN");
+}
+
+int xdotool(const QStringList& arguments) {
+    return QProcess::execute(QStringLiteral("xdotool"), arguments);
+}
+
+} // namespace
+
+// Background mode: the recorded window, minimised by the user, comes back;
+// a New Tab in it is warned of once, and the recording goes on to its stop.
+TEST(BackgroundMode, TheRecordedWindowComesBackAndANewTabIsWarnedOf) {
+    RunningRecorder r({{"HideWindow: ", "1"}, {"ShowInfo: ", "1"}, {"Protocol: ", "0"}});
+    ASSERT_TRUE(r.ready) << r.recorder->output().toStdString();
+    const QString player = windowNamed(QStringLiteral("testsrc2"));
+    ASSERT_FALSE(player.isEmpty());
+    // Clicked as a user would, until the recorder's tracker picks it.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            xdotool({QStringLiteral("windowactivate"), player});
+            return r.statusLines().join('|').contains(QLatin1String("testsrc2"));
+        },
+        15000))
+        << r.statusLines().join('|').toStdString();
+    r.recordKey();
+    ASSERT_TRUE(waitUntil([&] { return r.recordingRuns(); }, 20000))
+        << r.world.shownMessages().join('|').toStdString();
+
+    ASSERT_EQ(xdotool({QStringLiteral("windowminimize"), player}), 0);
+    EXPECT_TRUE(waitUntil([&] { return r.trace().contains("Recorded window restored"); }, 10000))
+        << r.trace().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return !minimised(player); }, 5000));
+
+    const QString tabTitle = QStringLiteral("testsrc2 - New Tab");
+    ASSERT_EQ(xdotool({QStringLiteral("set_window"), QStringLiteral("--name"), tabTitle, player}),
+              0);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return r.world.shownMessages().join('|').contains(
+                "Recording window is closed when opening a New Tab!");
+        },
+        10000));
+    EXPECT_TRUE(r.statusLines().contains(tabTitle + QStringLiteral(" *") + player))
+        << r.statusLines().join('|').toStdString();
+    waitSeconds(2); // warned once only
+    EXPECT_EQ(r.world.shownMessages().join('|').count("New Tab!"), 1);
+
+    r.recordKey();
+    ASSERT_TRUE(waitUntil([&] { return r.statusLines().join('|').contains("Recording Stopped: "); },
+                          30000));
+    const QStringList files = r.recordings();
+    ASSERT_EQ(files.size(), 1) << files.join(',').toStdString();
+    const ProbeResult p = probeFile(r.recordingFolder() + '/' + files.first());
+    ASSERT_TRUE(p.ok) << p.error.toStdString();
+    EXPECT_GT(p.duration, 3);
+}
+
+// A scheduled recording that opened an address in a browser: the browser's
+// title is taken while recording, and its window is closed at the end.
+TEST(ScheduledRecording, TheOpenedBrowserWindowClosesAtTheEnd) {
+    RunningRecorder r({{"CloseBr: ", "1"}, {"Protocol: ", "7"}});
+    ASSERT_TRUE(r.ready) << r.recorder->output().toStdString();
+    // The "browser": a player window over the capture area, titled as a
+    // browser's page, started with the address as its argument.
+    const QString browser = r.world.root() + QStringLiteral("/browser");
+    TempWorld::writeFile(browser, "#!/bin/sh\nexec ffplay -loglevel error -f lavfi -i "
+                                  "testsrc2=size=640x360:rate=30 -noborder -left 200 -top 120 -an "
+                                  "-window_title \"Clip - Mozilla Firefox\"\n");
+    QFile::setPermissions(browser, QFile::permissions(browser) | QFileDevice::ExeOwner);
+    const QString command =
+        QStringLiteral("news pos: 200,120,840,480 url: http://127.0.0.1/clip pro: %1 sec: 18")
+            .arg(browser);
+    platform::sendCopyData(kFrame, 707, platform::toUtf16Le(command, true));
+    ASSERT_TRUE(waitUntil([&] { return !windowNamed(QStringLiteral("Mozilla Firefox")).isEmpty(); },
+                          15000));
+    ASSERT_TRUE(waitUntil(
+        [&] { return r.statusLines().contains(QStringLiteral("Clip - Mozilla Firefox")); }, 25000))
+        << r.statusLines().join('|').toStdString();
+    ASSERT_TRUE(waitUntil([&] { return r.statusLines().join('|').contains("Recording Stopped: "); },
+                          30000));
+    EXPECT_TRUE(
+        waitUntil([&] { return windowNamed(QStringLiteral("Mozilla Firefox")).isEmpty(); }, 10000))
+        << r.trace().toStdString();
+    EXPECT_TRUE(r.trace().contains("Closing the browser window: Clip - Mozilla Firefox"));
+    EXPECT_TRUE(QFileInfo::exists(r.recordingFolder() + QStringLiteral("/news.mp4")));
 }

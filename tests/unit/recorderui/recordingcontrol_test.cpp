@@ -2,6 +2,7 @@
 
 #include "recorder/panel/recordingnames.h"
 #include "recorder/panel/statustext.h"
+#include "recorder/region/watchedwindow.h"
 #include "tests/support/tempworld.h"
 
 #include <gtest/gtest.h>
@@ -90,4 +91,25 @@ TEST(StatusText, FourLinesPerFormat) {
     f.videoOnly = true;
     EXPECT_EQ(statusBlock(f), QStringLiteral(" MPEG-2,3000,128,25/24\r\n Media: video\r\n Size: "
                                              "1.50  MB\r\n Time: 01:02:05  "));
+}
+
+TEST(WatchedWindow, WhatARecordingInBackgroundModeDoes) {
+    using A = WatchedWindowAction;
+    const QString tab = QStringLiteral("Clip - New Tab - Mozilla Firefox");
+    const QString page = QStringLiteral("Clip - Mozilla Firefox");
+    struct Case {
+        WatchedWindow window;
+        bool warned;
+        A action;
+    } cases[] = {
+        {{0, tab, false, true}, false, A::None}, // no picked window
+        {{7, tab, true, true}, false, A::None},  // gone: nothing to restore or warn of
+        {{7, tab, false, true}, false, A::WarnNewTab},
+        {{7, tab, false, true}, true, A::Restore}, // warned once; minimised still restored
+        {{7, page, false, true}, false, A::Restore},
+        {{7, page, false, false}, false, A::None},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(watchedWindowAction(c.window, c.warned), c.action)
+            << c.window.title.toStdString() << c.warned;
 }
