@@ -8,6 +8,7 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace recorder {
@@ -18,9 +19,11 @@ QListWidget* presetList(PresetList list, QWidget* parent) {
     widget->setObjectName(QString::number(int(list)));
     widget->setSelectionMode(QAbstractItemView::SingleSelection);
     widget->addItems(presetEntries(list));
+    // As tall as its entries, no scrolling and no empty space below them.
     const int rows = widget->count();
-    widget->setMinimumHeight(widget->sizeHintForRow(0) * rows + 2 * widget->frameWidth() + 4);
+    widget->setFixedHeight(widget->sizeHintForRow(0) * rows + 2 * widget->frameWidth() + 4);
     widget->setMinimumWidth(widget->sizeHintForColumn(0) + 2 * widget->frameWidth() + 24);
+    widget->setCurrentItem(nullptr);
     return widget;
 }
 
@@ -45,6 +48,8 @@ DefaultsDlg::DefaultsDlg(SettingsDlgHooks hooks, QWidget* parent)
     connect(buttons, &QDialogButtonBox::accepted, this, &DefaultsDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &DefaultsDlg::reject);
     layout->addWidget(buttons);
+    // The lists start without a highlighted entry.
+    buttons->button(QDialogButtonBox::Ok)->setFocus();
 }
 
 void DefaultsDlg::accept() {

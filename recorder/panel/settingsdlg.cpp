@@ -9,6 +9,7 @@
 #include "recorder/engine/dvdoptions.h"
 #include "recorder/panel/detectionmodedlg.h"
 #include "recorder/panel/dvdoptionsdlg.h"
+#include "recorder/panel/formatchange.h"
 #include "recorder/panel/formatchoice.h"
 #include "recorder/panel/formatdefaults.h"
 #include "recorder/panel/hidemodedlg.h"
@@ -381,58 +382,27 @@ void SettingsDlg::showFrameRate(float rate) {
 }
 
 void SettingsDlg::formatChanged(const QString& chosen) {
-    SettingsStore& store = settingsStore();
-    Settings& s = store.record;
-    QString format = chosen;
-    if (s.AudioGopher) {
-        format = QStringLiteral("MPEG-2");
-        format_->setCurrentIndex(format_->findText(format));
-    } else if (format_->currentText() != chosen) {
-        format_->setCurrentIndex(format_->findText(chosen));
-    }
-    const int previous = s.Protocol;
-    const int protocol = protocolForFormat(format);
-
-    if (protocol == 4 && !s.Mpeg4) {
-        // The MPEG-4 encoder comes with the installed media packages; the
-        // message keeps the user informed that it is being set up.
-        platform::messageBox(QStringLiteral("Click OK to install the MPEG-4 codec"));
-        s.Mpeg4 = 1;
-        store.saveSettings();
-    }
-    s.Protocol = protocol;
-    if (protocol == 6)
-        s.VideoCodec = format;
-
-    const FormatLists lists = formatLists(protocol);
+    FormatChangeEnv env;
+    env.dvdOptions = [this] {
+        DvdOptionsDlg dvd(this);
+        dvd.exec();
+    };
+    env.videoOptions = [this] {
+        VideoOptionsDlg options(this);
+        options.exec();
+    };
+    const FormatChange change = changeFormat(settingsStore(), chosen, env);
+    format_->setCurrentIndex(format_->findText(change.format));
     const auto fill = [](QComboBox* box, const std::vector<int>& values, std::optional<int> pick) {
         box->clear();
         for (int v : values)
             box->addItem(QString::number(v));
         box->setCurrentIndex(pick ? box->findText(QString::number(*pick)) : -1);
     };
-    fill(videoBitrate_, lists.video, lists.videoSelection);
-    fill(audioBitrate_, lists.audio, lists.audioSelection);
-    if (lists.frameRate)
-        showFrameRate(*lists.frameRate);
-
-    if (protocol == 2) {
-        store.DvdActive = true;
-        DvdOptionsDlg dvd(this);
-        dvd.exec();
-        showFrameRate(s.FrameRate);
-    } else {
-        store.DvdActive = false;
-    }
-
-    if (protocol != previous)
-        s.Defaults = 1;
-    if (!s.AudioGopher) {
-        VideoOptionsDlg options(this);
-        options.exec();
-    }
-    if (s.Defaults)
-        applyFormatDefaults(store);
+    fill(videoBitrate_, change.lists.video, change.lists.videoSelection);
+    fill(audioBitrate_, change.lists.audio, change.lists.audioSelection);
+    if (change.frameRate)
+        showFrameRate(*change.frameRate);
     showModeLabels();
 }
 

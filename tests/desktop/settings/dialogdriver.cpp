@@ -6,10 +6,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QRadioButton>
 #include <QCoreApplication>
 #include <QDir>
 #include <QPixmap>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTimer>
 
@@ -98,9 +98,18 @@ void whenShown(const QString& title, std::function<void(QWidget*)> action, bool*
 }
 
 QString screenshot(QWidget* w, const QString& name) {
+    // The window manager's frame, title bar included, once it has settled.
+    platform::X11Desktop desktop;
+    QRect frame;
+    waitFor([&] {
+        const QRect now = desktop.describe(platform::XWindow(w->winId())).frame;
+        const bool settled = !now.isEmpty() && now == frame && now.height() > w->height();
+        frame = now;
+        platform::pumpWait(50);
+        return settled;
+    });
     w->repaint();
     platform::pumpWait(100);
-    const QRect frame = w->frameGeometry();
     const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(
         0, frame.x(), frame.y(), frame.width(), frame.height());
     if (shot.isNull())

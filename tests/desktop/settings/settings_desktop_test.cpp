@@ -53,6 +53,7 @@ protected:
         dvdValues() = DvdValues{};
         resetDvdBitrateQuestion();
         facts().ProgramFolder = world.programFolder();
+        detectSystemVersion(facts());
         ASSERT_EQ(settingsStore().locateSettings(), 1);
         ASSERT_EQ(settingsStore().loadSettings(), 1);
     }
