@@ -290,3 +290,37 @@ TEST_F(SettingsDesktopTest, HooksNotWiredSayTheyAreNotAvailable) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SettingsDesktopTest, BackgroundModeButtonSwitchesAndClosesTheProgram) {
+    int programClosed = 0;
+    settingsStore().closeMainPanel = [&] { ++programClosed; };
+    const QString before = saved("HideWindow: ");
+    bool missed = true;
+    QString buttonText;
+    whenShown(
+        QStringLiteral("Pellora Video Capture Settings"),
+        [&](QWidget* dialog) {
+            auto* button = child<QPushButton>(dialog, "32956");
+            buttonText = button->text();
+            // Asked first; No changes nothing.
+            world.answer({QStringLiteral("no"), QStringLiteral("yes")});
+            click(button);
+            EXPECT_TRUE(waitFor([&] { return world.shownMessages().size() == 1; }));
+            EXPECT_TRUE(dialog->isVisible());
+            click(button);
+        },
+        &missed);
+    EXPECT_EQ(openSettingsDialog(nullptr, SettingsDlgHooks{}), QDialog::Accepted);
+    EXPECT_FALSE(missed);
+    EXPECT_EQ(buttonText, QStringLiteral("Enable"));
+    EXPECT_EQ(world.shownMessages(),
+              QStringList(2, QStringLiteral("Pellora Video Capture will close after this "
+                                            "change.\\n\\nContinue?")));
+    EXPECT_TRUE(before.isEmpty() || before == QStringLiteral("0"));
+    EXPECT_EQ(saved("HideWindow: "), QStringLiteral("1"));
+    EXPECT_EQ(programClosed, 1);
+}
+
+} // namespace
