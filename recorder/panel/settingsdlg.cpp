@@ -199,9 +199,8 @@ void SettingsDlg::buildMenu() {
                     notAvailable(QStringLiteral("The list of installed video codecs"));
                     return;
                 }
-                hide();
+                // Modal over this dialog; hiding this one would end it.
                 hooks_.installedCodecs(this);
-                show();
                 fillFormats();
                 fillBitrateLists(settings().Protocol);
                 showFrameRate(settings().FrameRate);
@@ -242,7 +241,17 @@ void SettingsDlg::buildMenu() {
     universalAudio_->setCheckable(true);
     connect(universalAudio_, &QAction::triggered, this, [this] {
         runHook(hooks_.universalAudioDriver, QStringLiteral("The Universal Audio Driver"));
-        showSettings();
+        // The driver records MPEG-2 without full screen; the rest of the
+        // dialog keeps what the user has typed.
+        const Settings& st = settings();
+        universalAudio_->setChecked(st.AudioGopher != 0);
+        showAudioLabel();
+        fullScreen_->setEnabled(!st.AudioGopher);
+        if (st.AudioGopher) {
+            fullScreen_->setChecked(st.Fullscreen != 0);
+            if (format_->currentText() != QStringLiteral("MPEG-2"))
+                formatChanged(QStringLiteral("MPEG-2"));
+        }
     });
     connect(audio->addAction(QStringLiteral("&Enable/Disable audio bar graph")),
             &QAction::triggered, this,

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -321,6 +322,62 @@ TEST_F(SettingsDesktopTest, BackgroundModeButtonSwitchesAndClosesTheProgram) {
     EXPECT_TRUE(before.isEmpty() || before == QStringLiteral("0"));
     EXPECT_EQ(saved("HideWindow: "), QStringLiteral("1"));
     EXPECT_EQ(programClosed, 1);
+}
+
+} // namespace
+
+namespace {
+
+QAction* menuCommand(QWidget* dialog, const QString& text) {
+    for (QAction* action : dialog->findChildren<QAction*>())
+        if (action->text() == text)
+            return action;
+    ADD_FAILURE() << text.toStdString();
+    return nullptr;
+}
+
+// The dialogs other parts own come in through the hooks: the settings dialog
+// stays open across them and shows what they changed.
+TEST_F(SettingsDesktopTest, HookedDialogsKeepTheSettingsDialogOpen) {
+    SettingsDlgHooks hooks;
+    int codecs = 0;
+    hooks.installedCodecs = [&](QWidget*) {
+        ++codecs;
+        Settings& s = settings();
+        s.Protocol = 6;
+        s.VideoCodec = QStringLiteral("Motion JPEG Video Codec");
+        return true;
+    };
+    hooks.universalAudioDriver = [](QWidget*) { settings().AudioGopher = 1; };
+    bool missed = true;
+    QString codecFormat, driverFormat, audioLabel;
+    bool fullScreenEnabled = true, stillOpen = false;
+    whenShown(
+        QStringLiteral("Pellora Video Capture Settings"),
+        [&](QWidget* dialog) {
+            auto* format = child<QComboBox>(dialog, "1054");
+            menuCommand(dialog, QStringLiteral("Installed video &codecs"))->trigger();
+            codecFormat = format->currentText();
+            menuCommand(dialog, QStringLiteral("&Universal Audio Driver (UAD)"))->trigger();
+            driverFormat = format->currentText();
+            audioLabel = child<QLabel>(dialog, "1169")->text();
+            fullScreenEnabled = child<QCheckBox>(dialog, "1027")->isEnabled();
+            stillOpen = dialog->isVisible();
+            click(child<QPushButton>(dialog, "2"));
+        },
+        &missed);
+    EXPECT_EQ(openSettingsDialog(nullptr, hooks), QDialog::Rejected);
+    EXPECT_FALSE(missed);
+    EXPECT_EQ(codecs, 1);
+    EXPECT_EQ(codecFormat, QStringLiteral("Motion JPEG Video Codec"));
+    EXPECT_EQ(driverFormat, QStringLiteral("MPEG-2"));
+    EXPECT_EQ(audioLabel, QStringLiteral("Audio setup: Universal Audio"));
+    EXPECT_FALSE(fullScreenEnabled);
+    EXPECT_TRUE(stillOpen);
+    // Cancel takes the changes back, in memory and in the file.
+    EXPECT_EQ(settings().AudioGopher, 0);
+    EXPECT_EQ(saved("Audio_Gopher: "), QStringLiteral("0"));
+    EXPECT_EQ(saved("Protocol: "), QStringLiteral("1"));
 }
 
 } // namespace
