@@ -1,8 +1,10 @@
 #include "recorder/panel/settingsdlg.h"
 
+#include "platform/bus/windowbus.h"
 #include "platform/core/messagebox.h"
 #include "recorder/core/aboutdlg.h"
 #include "recorder/core/messagesenders.h"
+#include "recorder/core/outsideprograms.h"
 #include "recorder/core/settingsformat.h"
 #include "recorder/core/settingsstore.h"
 #include "recorder/core/startupfacts.h"
@@ -455,7 +457,17 @@ SettingsCloseEnv SettingsDlg::closeEnv() {
     env.setTopWindow = hooks_.setTopWindow;
     env.restorePanel = hooks_.restorePanel;
     env.status = hooks_.status;
-    env.startUniversalAudio = hooks_.startUniversalAudio;
+    env.startUniversalAudio = [start = hooks_.startUniversalAudio] {
+        // The level meter gives way to the driver's own window.
+        const QString meter =
+            QString::fromLatin1(titles::kLevelMeter.data(), qsizetype(titles::kLevelMeter.size()));
+        if (platform::findWindow(meter))
+            platform::postMessage(meter, platform::WM_CLOSE, 0, 0);
+        if (start)
+            start();
+        else
+            notAvailable(QStringLiteral("The Universal Audio Driver program"));
+    };
     return env;
 }
 

@@ -45,7 +45,7 @@ struct SettingsCloseEnv {
     std::function<void()> restorePanel;
     std::function<void(const QString&)> status;
     // The universal audio driver takes over: the level meter closes and the
-    // driver's program starts when it is not running.
+    // driver's program starts when it is not running (`Spekto` is cleared here).
     std::function<void()> startUniversalAudio;
 };
 
