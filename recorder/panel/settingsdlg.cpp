@@ -46,6 +46,14 @@ QString rateText(float rate) {
     return float(whole) == rate ? QString::number(whole) : QString::number(rate, 'f', 2);
 }
 
+// Puts `values` into a bit-rate list and selects `pick` (nothing when absent).
+void fillRates(QComboBox* box, const std::vector<int>& values, std::optional<int> pick) {
+    box->clear();
+    for (int v : values)
+        box->addItem(QString::number(v));
+    box->setCurrentIndex(pick ? box->findText(QString::number(*pick)) : -1);
+}
+
 } // namespace
 
 SettingsDlg::SettingsDlg(SettingsDlgHooks hooks, QWidget* parent)
@@ -378,14 +386,8 @@ void SettingsDlg::fillFormats() {
 void SettingsDlg::fillBitrateLists(int protocol) {
     const Settings& s = settings();
     const FormatLists lists = formatLists(protocol);
-    const auto fill = [](QComboBox* box, const std::vector<int>& values, int current) {
-        box->clear();
-        for (int v : values)
-            box->addItem(QString::number(v));
-        box->setCurrentIndex(box->findText(QString::number(current)));
-    };
-    fill(videoBitrate_, lists.video, s.VideoBitrate);
-    fill(audioBitrate_, lists.audio, s.AudioBitrate);
+    fillRates(videoBitrate_, lists.video, s.VideoBitrate);
+    fillRates(audioBitrate_, lists.audio, s.AudioBitrate);
 }
 
 void SettingsDlg::showFrameRate(float rate) {
@@ -404,14 +406,8 @@ void SettingsDlg::formatChanged(const QString& chosen) {
     };
     const FormatChange change = changeFormat(settingsStore(), chosen, env);
     format_->setCurrentIndex(format_->findText(change.format));
-    const auto fill = [](QComboBox* box, const std::vector<int>& values, std::optional<int> pick) {
-        box->clear();
-        for (int v : values)
-            box->addItem(QString::number(v));
-        box->setCurrentIndex(pick ? box->findText(QString::number(*pick)) : -1);
-    };
-    fill(videoBitrate_, change.lists.video, change.lists.videoSelection);
-    fill(audioBitrate_, change.lists.audio, change.lists.audioSelection);
+    fillRates(videoBitrate_, change.lists.video, change.lists.videoSelection);
+    fillRates(audioBitrate_, change.lists.audio, change.lists.audioSelection);
     if (change.frameRate)
         showFrameRate(*change.frameRate);
     showModeLabels();
