@@ -4,7 +4,9 @@
 #include "platform/desktop/screens.h"
 #include "recorder/core/settingsstore.h"
 #include "recorder/panel/defaultsdlg.h"
+#include "recorder/panel/detectionmodedlg.h"
 #include "recorder/panel/settingsdlg.h"
+#include "recorder/panel/welcomedlg.h"
 
 namespace recorder {
 namespace {
@@ -62,6 +64,18 @@ int openRecommendedSettings(QWidget* parent, const SettingsDlgHooks& hooks, bool
     if (result == QDialog::Accepted && !welcome)
         openSettingsDialog(parent, hooks);
     return result;
+}
+
+int openWelcomeDialog(QWidget* parent, bool basicThemeStart, const SettingsDlgHooks& hooks) {
+    WelcomeDlg dialog(basicThemeStart ? WelcomeDlg::Kind::BasicThemeStart
+                                      : WelcomeDlg::Kind::PlainStart,
+                      hooks, parent);
+    return dialog.exec();
+}
+
+int openDetectionModeDialog(QWidget* parent) {
+    DetectionModeDlg dialog(parent);
+    return dialog.exec();
 }
 
 } // namespace recorder

@@ -22,4 +22,10 @@ int openRecommendedSettings(QWidget* parent, const SettingsDlgHooks& hooks,
 // True while the recommended settings were opened from a welcome dialog.
 bool openedFromWelcome();
 
+// The dialogs the panel shows at start: a welcome dialog (the one that goes
+// with switching to the basic theme, or the other one) and the video
+// detection mode. Each returns its result.
+int openWelcomeDialog(QWidget* parent, bool basicThemeStart, const SettingsDlgHooks& hooks);
+int openDetectionModeDialog(QWidget* parent);
+
 } // namespace recorder
