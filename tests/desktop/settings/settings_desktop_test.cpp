@@ -381,3 +381,48 @@ TEST_F(SettingsDesktopTest, HookedDialogsKeepTheSettingsDialogOpen) {
 }
 
 } // namespace
+
+namespace {
+
+// From a welcome dialog the recommended settings apply and return to it; the
+// settings dialog does not open.
+TEST_F(SettingsDesktopTest, RecommendedSettingsFromWelcome) {
+    bool missedWelcome = true, missedDefaults = true, missedSettings = true;
+    bool welcomeFlag = false;
+    whenShown(
+        QStringLiteral("Welcome to Pellora Video Capture"),
+        [&](QWidget* welcome) {
+            whenShown(
+                QStringLiteral("Pellora Video Recommended Settings"),
+                [&](QWidget* dialog) {
+                    welcomeFlag = openedFromWelcome();
+                    auto* list = child<QListWidget>(dialog, "1196");
+                    QListWidgetItem* avi =
+                        list->findItems(QStringLiteral("AVI files (AVI)"), Qt::MatchExactly)
+                            .value(0);
+                    ASSERT_NE(avi, nullptr);
+                    clickAt(list->viewport(), list->visualItemRect(avi).center());
+                    ASSERT_TRUE(waitFor([&] { return avi->isSelected(); }));
+                    click(okOf(dialog));
+                },
+                &missedDefaults);
+            whenShown(
+                QStringLiteral("Pellora Video Capture Settings"), [](QWidget* w) { w->close(); },
+                &missedSettings, 3000);
+            click(child<QPushButton>(welcome, "1222"));
+            ASSERT_TRUE(waitFor([&] { return !missedDefaults; }, 15000));
+            // Give a settings dialog the time it would need to show up.
+            waitFor([&] { return !missedSettings; }, 3000);
+            click(okOf(welcome));
+        },
+        &missedWelcome);
+    EXPECT_EQ(openWelcomeDialog(nullptr, false, SettingsDlgHooks{}), QDialog::Accepted);
+    EXPECT_FALSE(missedWelcome || missedDefaults);
+    EXPECT_TRUE(missedSettings) << "the settings dialog opened";
+    EXPECT_TRUE(welcomeFlag);
+    EXPECT_FALSE(openedFromWelcome());
+    EXPECT_EQ(saved("Protocol: "), QStringLiteral("4"));
+    EXPECT_EQ(saved("Frame Rate: "), QStringLiteral("10.00"));
+}
+
+} // namespace
