@@ -70,9 +70,10 @@ MakeDvdDlg::MakeDvdDlg(QWidget* parent) : QDialog(parent) {
 MakeDvdDlg::~MakeDvdDlg() {
     // The monitor is asked to stop and joined before the widgets go.
     monitor_.reset();
-    if (g_instance == this)
+    if (g_instance == this) {
         g_instance = nullptr;
-    dvdState().ProgressShown = false;
+        dvdState().ProgressShown = false;
+    }
 }
 
 QString MakeDvdDlg::progressText() const {
@@ -167,6 +168,9 @@ void MakeDvdDlg::cancel() {
         closeAuthoringTool();
     }
     closing_ = true;
+    // Closed now: a new authoring may start before the window is gone.
+    g_instance = nullptr;
+    dvdState().ProgressShown = false;
     hide();
     deleteLater();
 }
