@@ -49,6 +49,7 @@ bool AuthoringTool::start(const QString& program, const QStringList& arguments,
         process_.reset();
         return false;
     }
+    underWay_ = true;
     DebugTrace(QStringLiteral("Authoring tool started: %1 %2").arg(program, arguments.join(u' ')));
     return true;
 }
@@ -61,6 +62,7 @@ void AuthoringTool::finished(int exitCode, QProcess::ExitStatus status) {
                    .arg(failed_ ? QStringLiteral("failed") : QStringLiteral("ok"),
                         output_.right(600).trimmed()));
     // The window goes away only after the result is known.
+    underWay_ = false;
     title_.reset();
 }
 

@@ -27,8 +27,10 @@ public:
     bool start(const QString& program, const QStringList& arguments, const QString& videoFormat,
                const QString& title);
     bool running() const;
-    // Set when the last run ended with an error (readable from any thread).
+    // Set when the last run ended with an error; and whether a run is under
+    // way (both readable from any thread).
     bool failed() const { return failed_; }
+    bool underWay() const { return underWay_; }
     // The tool's last output lines, for the trace.
     QString output() const { return output_; }
 
@@ -40,6 +42,7 @@ private:
     std::unique_ptr<QProcess> process_;
     std::unique_ptr<platform::OwnedTitle> title_;
     std::atomic<bool> failed_{false};
+    std::atomic<bool> underWay_{false};
     QString output_;
 };
 

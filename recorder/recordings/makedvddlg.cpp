@@ -1,5 +1,6 @@
 #include "recorder/recordings/makedvddlg.h"
 
+#include "platform/bus/windowbus.h"
 #include "platform/core/messagebox.h"
 #include "platform/core/pumpwait.h"
 #include "recorder/core/settingsstore.h"
@@ -145,6 +146,11 @@ void MakeDvdDlg::startMonitor() {
     DvdMonitorProbe probe;
     const AuthoringTool* tool = &authoringTool();
     probe.toolFailed = [tool] { return tool->failed(); };
+    // The tool runs while its window is there; our own child also while it
+    // has not ended, should its title not have been had.
+    probe.windowExists = [tool](const QString& title) {
+        return platform::findWindow(title) || tool->underWay();
+    };
     monitor_ = std::make_unique<DvdMonitor>(job, sink, probe);
 }
 
