@@ -28,11 +28,11 @@ QPointer<ViewDlg> g_instance;
 
 const QColor kListColour(240, 247, 249);
 
-struct ColumnSpec {
+struct ColumnLayout {
     const char* header;
     int width; // pixels
 };
-const ColumnSpec kColumns[RecordingColumnCount] = {
+const ColumnLayout kColumns[RecordingColumnCount] = {
     {"File Name", 140}, {"Type", 50}, {"Size (MB)", 70}, {"Modified", 100}, {"DVD size (MB)", 180},
 };
 
