@@ -117,9 +117,8 @@ QStringList mpegPlayerArguments(const QString& file) {
 }
 
 ListOutcome openMpegPlayer(const RecordingRows& rows) {
-    const QString program =
-        QString::fromUtf8(outsideProgram(OutsideProgramId::MpegPlayer).file.data(),
-                          qsizetype(outsideProgram(OutsideProgramId::MpegPlayer).file.size()));
+    const std::string_view file = outsideProgram(OutsideProgramId::MpegPlayer).file;
+    const QString program = QString::fromUtf8(file.data(), qsizetype(file.size()));
     if (!recordingsShell().start(program, mpegPlayerArguments(mpegPlayerFile(rows))))
         DebugTrace(QStringLiteral("Cannot start the MPEG player"));
     return {};

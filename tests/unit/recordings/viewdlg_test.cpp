@@ -4,6 +4,7 @@
 #include "recordingsworld.h"
 
 #include "recorder/core/settingsstore.h"
+#include "recorder/recordings/changedlg.h"
 #include "recorder/recordings/dvdauthoring.h"
 #include "recorder/recordings/makedvddlg.h"
 #include "recorder/recordings/recordingslist.h"
@@ -130,6 +131,15 @@ TEST_F(ViewDlgWorld, PlayClosesTheList) {
     EXPECT_EQ(ViewDlg::instance(), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(list.isNull());
+}
+
+TEST(ChangeDlgWindow, ShowsTheNameAndGivesTheEditedOne) {
+    ChangeDlg dialog(QStringLiteral("clip.mpg"));
+    EXPECT_EQ(dialog.windowTitle(), "Pellora Video - Change Name");
+    EXPECT_EQ(dialog.nameEdit()->text(), "clip.mpg");
+    EXPECT_EQ(dialog.nameEdit()->maxLength(), kMaxNewNameLength);
+    dialog.nameEdit()->setText(QStringLiteral("holiday.mpg"));
+    EXPECT_EQ(dialog.name(), "holiday.mpg");
 }
 
 TEST_F(ViewDlgWorld, AMissingFolderSaysSo) {
