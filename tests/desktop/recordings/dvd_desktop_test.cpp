@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QProcess>
 #include <QTableWidget>
 
@@ -110,6 +111,10 @@ TEST_F(DvdFromTheList, DvdRecordingBecomesAVideoTsFolder) {
     list->list()->selectRow(0);
     QApplication::processEvents();
     saveShot(list, QStringLiteral("recordings-list.png"));
+    list->optionsMenu()->popup(list->mapToGlobal(QPoint(40, 60)));
+    QApplication::processEvents();
+    saveShot(list->optionsMenu(), QStringLiteral("recordings-menu.png"));
+    list->optionsMenu()->hide();
     makeDvdOf(QStringLiteral("Evening news.dvd.mpg"));
     EXPECT_EQ(ViewDlg::instance(), nullptr);
     MakeDvdDlg* progress = MakeDvdDlg::instance();
