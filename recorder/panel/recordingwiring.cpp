@@ -8,6 +8,8 @@
 #include "recorder/engine/vpdlg.h"
 #include "recorder/panel/maindlg.h"
 #include "recorder/panel/recordingcontrol.h"
+#include "recorder/recordings/recordingslist.h"
+#include "recorder/recordings/recordingsshell.h"
 #include "recorder/region/regionpanel.h"
 #include "recorder/region/regionstate.h"
 #include "recorder/region/windowfinder.h"
@@ -32,6 +34,9 @@ void attachRecordingControl(MainDlg& panel, RecordingControl& control) {
     h.restorePanel = [p] { p->showNormal(); };
     h.hidePanel = [p] { p->hide(); };
     h.setPanelTitle = [p](const QString& title) { p->setWindowTitle(title); };
+    // After a DVD recording with MakeDVD set: the list, with its automatic DVD start.
+    h.openRecordingsListForDvd = [p] { openRecordingsList(p, false); };
+    recordingsShell().setPanelStatus = [p](const QString& text) { p->setStatusText(text); };
     h.screenFacts = [] {
         const RegionState& region = regionState();
         ScreenFacts facts;
