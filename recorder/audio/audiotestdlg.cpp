@@ -292,13 +292,13 @@ void AudioTestDlg::onTest() {
 
 void AudioTestDlg::startLevelTest() {
     updateLevelProgram(1);
-    levelTest().start();
+    const int test = levelTest().start();
     const QString sound = platform::programPath(QStringLiteral("AudioTest_2.wav"));
     // The sound plays on a worker; the dialog hears of its end by message.
-    std::thread([sound] {
+    std::thread([sound, test] {
         if (!platform::playSoundAndWait(sound))
             DebugTrace(QStringLiteral("Cannot play %1").arg(sound));
-        if (levelTest().soundEnded())
+        if (levelTest().soundEnded(test))
             platform::postMessage(dialogTitle(), kMsgNoSound, 0, 0);
     }).detach();
 }

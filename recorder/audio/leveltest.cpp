@@ -6,10 +6,11 @@
 
 namespace recorder::audio {
 
-void LevelTest::start() {
+int LevelTest::start() {
     sumLeft_ = sumRight_ = 0;
     counter_ = 1;
     pending_ = true;
+    return ++test_;
 }
 
 LevelVerdict LevelTest::onReadings(int left, int right) {

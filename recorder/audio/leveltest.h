@@ -20,15 +20,17 @@ enum class LevelVerdict { None, Sound, Silence };
 
 class LevelTest {
 public:
-    // Clears the sums, sets the counter to 1 and marks the test pending.
-    void start();
+    // Clears the sums, sets the counter to 1 and marks the test pending;
+    // returns the test's number for soundEnded().
+    int start();
     // One reading per channel (the message's parameters minus kLevelOffset).
     // Sound or Silence at most once per test; the verdict clears nothing by
     // itself, the dialog's handler takes the test off pending.
     LevelVerdict onReadings(int left, int right);
-    // Worker thread, when the test sound has ended: true when the test was
-    // still pending (the caller then reports silence).
-    bool soundEnded() const { return pending_.load(); }
+    // Worker thread, when the sound of test `test` has ended: true when that
+    // test is still the current one and pending (the caller then reports
+    // silence). A sound that outlived its test decides nothing.
+    bool soundEnded(int test) const { return pending_.load() && test == test_.load(); }
 
     bool pending() const { return pending_.load(); }
     // Clears pending; true when it was set (the first verdict wins).
@@ -40,6 +42,7 @@ public:
 private:
     std::atomic<bool> pending_{false}; // written by the dialog and both verdicts
     std::atomic<int> counter_{1};      // 1 .. 11 calibrating, 14 .. 90 watching, 91 done
+    std::atomic<int> test_{0};         // number of the current test
     int sumLeft_ = 0, sumRight_ = 0;   // user-interface thread only
     int baseLeft_ = 0, baseRight_ = 0;
 };

@@ -122,7 +122,16 @@ TEST_F(CalibratedTest, NothingIsDecidedForATestNoLongerPending) {
     EXPECT_FALSE(test.takePending()); // the first verdict wins
     EXPECT_EQ(test.onReadings(100, 100), LevelVerdict::None);
     EXPECT_EQ(test.counter(), 14);
-    EXPECT_FALSE(test.soundEnded());
+}
+
+TEST(LevelTest, OnlyTheCurrentTestsSoundEndsIt) {
+    LevelTest test;
+    const int first = test.start();
+    const int second = test.start(); // Test pressed again while the first sound plays
+    EXPECT_FALSE(test.soundEnded(first));
+    EXPECT_TRUE(test.soundEnded(second));
+    test.takePending();
+    EXPECT_FALSE(test.soundEnded(second));
 }
 
 TEST(LevelTest, CalibratesWithoutATestAndWaits) {
