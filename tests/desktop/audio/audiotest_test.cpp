@@ -15,6 +15,7 @@
 #include "tests/support/programrunner.h"
 
 #include <QComboBox>
+#include <QDir>
 
 using namespace recorder;
 using testsupport::waitUntil;
@@ -200,6 +201,40 @@ TEST(RunningRecorder, LevelMeterReadingsReachThePanelHandler) {
         15000));
     platform::postMessage(QStringLiteral("Tuldra"), platform::WM_CLOSE, 0, 0);
     EXPECT_EQ(meter.waitForExit(10000), 0);
+    platform::postMessage(QStringLiteral("Pellora Video"), platform::WM_CLOSE, 0, 0);
+    recorder.waitForExit(10000);
+}
+
+TEST(RunningRecorder, RecordingRefusedWhileTheOutputRunsAbove48000) {
+    testsupport::TempWorld recorderWorld;
+    SoundOutputs outputs;
+    ASSERT_TRUE(outputs.use(QStringLiteral("studio"), 96000));
+    const QString tracePath = recorderWorld.root() + QStringLiteral("/trace.log");
+    recorderWorld.answer({QStringLiteral("no")});
+    testsupport::ProgramRunner recorder(QStringLiteral("PelloraVideo"), {}, recorderWorld);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return QString::fromUtf8(testsupport::TempWorld::readFile(tracePath))
+                .contains(QStringLiteral("Panel started"));
+        },
+        30000))
+        << recorder.output().toStdString()
+        << recorderWorld.shownMessages().join(u'\n').toStdString();
+    ASSERT_TRUE(recorderWorld.shownMessages().isEmpty())
+        << recorderWorld.shownMessages().join(u'\n').toStdString();
+    platform::sendMessage(QStringLiteral("Tarvo"),
+                          platform::registerWindowMessage(QStringLiteral("WM_RECORD_STOP_STR")), 0,
+                          0);
+    const QString refused = QStringLiteral("Setup your audio sample rate to 41100 or 48000");
+    EXPECT_TRUE(waitUntil([&] { return recorderWorld.shownMessages().contains(refused); }, 20000))
+        << recorderWorld.shownMessages().join(u'\n').toStdString();
+    const QStringList shown = recorderWorld.shownMessages();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown.first().startsWith(QStringLiteral("ERROR 62 - ")));
+    EXPECT_TRUE(waitUntil(
+        [] { return platform::findWindow(QStringLiteral("Pellora Video - Hints")); }, 5000));
+    const QDir recordings(recorderWorld.videosFolder() + QStringLiteral("/PLQ Recordings"));
+    EXPECT_TRUE(recordings.entryList(QDir::Files).isEmpty());
     platform::postMessage(QStringLiteral("Pellora Video"), platform::WM_CLOSE, 0, 0);
     recorder.waitForExit(10000);
 }

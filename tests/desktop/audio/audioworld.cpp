@@ -38,18 +38,14 @@ void AudioWorld::SetUp() {
     ASSERT_TRUE(frame_->ok() && panel_->ok());
     platform::media::PulseSinkFormat sink;
     ASSERT_TRUE(platform::media::defaultPulseSink(sink)) << "no sound server";
-    savedDefault_ = sink.name;
+    outputs_ = std::make_unique<SoundOutputs>();
 }
 
 void AudioWorld::TearDown() {
     for (const QString& title : {QStringLiteral("Tuldra"), QStringLiteral("USonvex"),
                                  QStringLiteral("Pellora Video - Hints")})
         closeWindow(title);
-    pactl({QStringLiteral("set-default-sink"), savedDefault_});
-    pactl({QStringLiteral("set-sink-mute"), savedDefault_, QStringLiteral("0")});
-    platform::media::setDefaultSinkVolume(1.0);
-    for (int module : modules_)
-        platform::media::unloadPulseModule(module);
+    outputs_.reset();
     audio::audioHooks() = audio::AudioHooks{};
     panel_.reset();
     frame_.reset();
@@ -84,19 +80,38 @@ int AudioWorld::loudestSince(size_t from) const {
     return loudest;
 }
 
-void AudioWorld::addOutput(const QString& name) {
+SoundOutputs::SoundOutputs() {
+    platform::media::PulseSinkFormat sink;
+    if (platform::media::defaultPulseSink(sink))
+        savedDefault_ = sink.name;
+}
+
+SoundOutputs::~SoundOutputs() {
+    if (!savedDefault_.isEmpty()) {
+        pactl({QStringLiteral("set-default-sink"), savedDefault_});
+        pactl({QStringLiteral("set-sink-mute"), savedDefault_, QStringLiteral("0")});
+    }
+    platform::media::setDefaultSinkVolume(1.0);
+    for (int module : modules_)
+        platform::media::unloadPulseModule(module);
+}
+
+bool SoundOutputs::add(const QString& name) {
     const int module = platform::media::loadPulseModule(
         QStringLiteral("module-null-sink"),
         QStringLiteral("sink_name=%1 sink_properties=device.description=%1").arg(name));
-    ASSERT_GE(module, 0) << name.toStdString();
+    if (module < 0)
+        return false;
     modules_.push_back(module);
+    return true;
 }
 
-void AudioWorld::useOutput(const QString& name, int rate) {
+bool SoundOutputs::use(const QString& name, int rate) {
     // The sounds playing now keep to a sink of their own: a stream that
     // followed the new default would turn its rate to the stream's.
     if (!parked_) {
-        addOutput(QStringLiteral("parking"));
+        if (!add(QStringLiteral("parking")))
+            return false;
         QProcess list;
         list.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("short"),
                                              QStringLiteral("sink-inputs")});
@@ -112,12 +127,13 @@ void AudioWorld::useOutput(const QString& name, int rate) {
         QStringLiteral("sink_name=%1 rate=%2 sink_properties=device.description=%1")
             .arg(name)
             .arg(rate));
-    ASSERT_GE(module, 0) << name.toStdString();
+    if (module < 0)
+        return false;
     modules_.push_back(module);
-    ASSERT_TRUE(pactl({QStringLiteral("set-default-sink"), name}));
+    return pactl({QStringLiteral("set-default-sink"), name});
 }
 
-bool AudioWorld::pactl(const QStringList& arguments) {
+bool SoundOutputs::pactl(const QStringList& arguments) {
     QProcess p;
     p.start(QStringLiteral("pactl"), arguments);
     return p.waitForFinished(5000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;

@@ -31,6 +31,27 @@ inline void PrintTo(const QStringList& list, std::ostream* os) {
     *os << '[' << list.join(QStringLiteral(" | ")).toStdString() << ']';
 }
 
+// Sound outputs added for a test, taken away with it; the default output,
+// its mute and volume are put back.
+class SoundOutputs {
+public:
+    SoundOutputs();
+    ~SoundOutputs();
+    SoundOutputs(const SoundOutputs&) = delete;
+    SoundOutputs& operator=(const SoundOutputs&) = delete;
+
+    // A null sink at `rate`, made the default output.
+    bool use(const QString& name, int rate);
+    // A null sink beside the default one.
+    bool add(const QString& name);
+    static bool pactl(const QStringList& arguments);
+
+private:
+    std::vector<int> modules_;
+    QString savedDefault_;
+    bool parked_ = false;
+};
+
 class AudioWorld : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -45,10 +66,10 @@ protected:
     int loudestSince(size_t from) const;
 
     // A null sink at `rate`, made the default output while the test runs.
-    void useOutput(const QString& name, int rate);
+    void useOutput(const QString& name, int rate) { ASSERT_TRUE(outputs_->use(name, rate)); }
     // A null sink beside the default one.
-    void addOutput(const QString& name);
-    static bool pactl(const QStringList& arguments);
+    void addOutput(const QString& name) { ASSERT_TRUE(outputs_->add(name)); }
+    static bool pactl(const QStringList& arguments) { return SoundOutputs::pactl(arguments); }
 
     // Ends a stand-in by its title and waits for it to go.
     static bool closeWindow(const QString& title);
@@ -68,7 +89,5 @@ private:
     Panel panelHandler_;
     std::unique_ptr<platform::OwnedTitle> frame_;
     std::unique_ptr<platform::OwnedTitle> panel_;
-    std::vector<int> modules_;
-    QString savedDefault_;
-    bool parked_ = false;
+    std::unique_ptr<SoundOutputs> outputs_;
 };
