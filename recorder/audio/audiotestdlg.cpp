@@ -28,6 +28,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <thread>
 
 namespace recorder::audio {
@@ -64,6 +65,21 @@ const QString kTroubleshootText = QStringLiteral(
     "speakers to Stereo, 44100 or 48000 Hz.\r\n\r\nIf nothing helps, try the Universal Audio "
     "Driver (Tools menu).");
 
+// The source list: listed again each time it drops down, so sources that
+// came or went since are seen.
+class SourceList : public QComboBox {
+public:
+    SourceList(QWidget* parent, std::function<void()> beforePopup)
+        : QComboBox(parent), beforePopup_(std::move(beforePopup)) {}
+    void showPopup() override {
+        beforePopup_();
+        QComboBox::showPopup();
+    }
+
+private:
+    std::function<void()> beforePopup_;
+};
+
 } // namespace
 
 QString AudioTestDlg::hintText(bool fromAudioSourcesList) {
@@ -90,7 +106,11 @@ AudioTestDlg::AudioTestDlg(QWidget* parent) : QDialog(parent) {
     connect(menu->addAction(QStringLiteral("Troubleshoot ")), &QAction::triggered, this,
             [] { showHints(kTroubleshootText); });
 
-    sources_ = new QComboBox(this);
+    sources_ = new SourceList(this, [this] {
+        filling_ = true;
+        listSources(*this);
+        filling_ = false;
+    });
     sources_->setObjectName(QStringLiteral("1213"));
     inputs_ = new QComboBox(this);
     inputs_->setObjectName(QStringLiteral("1031"));

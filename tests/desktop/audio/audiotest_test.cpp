@@ -61,9 +61,18 @@ TEST_F(AudioWorld, AudioTestFindsTheSpeakerSourceAndHearsTheTestSound) {
         << file.toHex().toStdString();
     EXPECT_TRUE(header.endsWith(QStringLiteral("\r\n")));
 
+    // Dropping the list down lists the sources again: a new one appears,
+    // none twice.
+    addOutput(QStringLiteral("Later"));
+    auto* sourceList = const_cast<QComboBox*>(sources);
+    sourceList->showPopup();
+    sourceList->hidePopup();
+    EXPECT_TRUE(items(sources).contains(QStringLiteral("Monitor of Later")));
+    EXPECT_EQ(items(sources).count(QStringLiteral("Monitor of Speakers")), 1);
+
     // Monitor of the default output, which the test sound plays into.
     const int speakers = items(sources).indexOf(QStringLiteral("Monitor of Speakers"));
-    const_cast<QComboBox*>(sources)->setCurrentIndex(speakers);
+    sourceList->setCurrentIndex(speakers);
     dialog.onTest();
     EXPECT_TRUE(report(dialog).contains(QStringLiteral("Playing sound. Trying to record...")))
         << report(dialog).toStdString() << world.shownMessages().join(u'\n').toStdString();
