@@ -214,7 +214,7 @@ bool canRecordFromDefaultSource(int rate, int channels) {
     if (!session.ready() || rate <= 0 || channels <= 0 || channels > int(PA_CHANNELS_MAX))
         return false;
     pa_sample_spec wanted{PA_SAMPLE_S16LE, static_cast<uint32_t>(rate),
-                        static_cast<uint8_t>(channels)};
+                          static_cast<uint8_t>(channels)};
     StreamPtr stream(
         pa_stream_new(session.context(), "Pellora Video Capture check", &wanted, nullptr));
     if (!stream || pa_stream_connect_record(stream.get(), nullptr, nullptr, PA_STREAM_NOFLAGS) < 0)
