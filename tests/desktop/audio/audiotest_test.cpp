@@ -129,6 +129,36 @@ TEST_F(AudioWorld, AudioTestWithAutoDetect) {
     EXPECT_EQ(label, QStringLiteral("Audio setup: AUTO"));
 }
 
+TEST_F(AudioWorld, AFailedTestThenCancelRecordsVideoOnly) {
+    addOutput(QStringLiteral("Unplugged"));
+    settings().Spekto = 0;
+    settings().VideoOnly = 0;
+    audio::AudioTestDlg dialog;
+    auto* sources = dialog.findChild<QComboBox*>(QStringLiteral("1213"));
+    const int unplugged = items(sources).indexOf(QStringLiteral("Monitor of Unplugged"));
+    ASSERT_GE(unplugged, 0);
+    sources->setCurrentIndex(unplugged);
+    removeLastOutput(); // gone between the listing and the test
+    world.clearShownMessages();
+    world.answer({});
+    QStringList hints;
+    audio::audioHooks().showHints = [&](const QString& text) { hints << text; };
+    dialog.onTest();
+    EXPECT_TRUE(dialog.testFailed());
+    EXPECT_EQ(report(dialog), QStringLiteral("\r\nCannot setup audio recording.\r\n"));
+    const QStringList shown = world.shownMessages();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(shown.first().startsWith(
+        QStringLiteral("Selected audio recording source is currently disabled")));
+    EXPECT_TRUE(shown.last().startsWith(QStringLiteral(
+        "Cannot setup audio recording. Make sure the audio source is not disabled.")));
+    EXPECT_EQ(hints.size(), 1);
+    dialog.onCancel();
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(settings().VideoOnly, 1);
+    EXPECT_TRUE(settingsFile().contains(QStringLiteral("Video Only: 1")));
+}
+
 TEST_F(AudioWorld, MixFormatCheckAtEachOutputRate) {
     QStringList hints;
     audio::audioHooks().showHints = [&](const QString& text) { hints << text; };

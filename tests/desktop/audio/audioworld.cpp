@@ -106,6 +106,13 @@ bool SoundOutputs::add(const QString& name) {
     return true;
 }
 
+bool SoundOutputs::removeLast() {
+    if (modules_.empty() || !platform::media::unloadPulseModule(modules_.back()))
+        return false;
+    modules_.pop_back();
+    return true;
+}
+
 bool SoundOutputs::use(const QString& name, int rate) {
     // The sounds playing now keep to a sink of their own: a stream that
     // followed the new default would turn its rate to the stream's.

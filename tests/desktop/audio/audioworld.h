@@ -44,6 +44,8 @@ public:
     bool use(const QString& name, int rate);
     // A null sink beside the default one.
     bool add(const QString& name);
+    // Takes away the sink added last (its sources go with it).
+    bool removeLast();
     static bool pactl(const QStringList& arguments);
 
 private:
@@ -70,6 +72,7 @@ protected:
     // A null sink beside the default one.
     void addOutput(const QString& name) { ASSERT_TRUE(outputs_->add(name)); }
     static bool pactl(const QStringList& arguments) { return SoundOutputs::pactl(arguments); }
+    void removeLastOutput() { ASSERT_TRUE(outputs_->removeLast()); }
 
     // Ends a stand-in by its title and waits for it to go.
     static bool closeWindow(const QString& title);
