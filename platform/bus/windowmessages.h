@@ -18,6 +18,10 @@ inline constexpr MessageId WM_COPYDATA = 0x004A;
 inline constexpr MessageId WM_HOTKEY = 0x0312;
 // Stacking requests: wParam -1 topmost, -2 not topmost, 1 bottom.
 inline constexpr MessageId WM_SETZORDER = 0x8001;
+// A window's private messages, WM_USER + n for n below 1024; on the wire
+// "WM_USER+n". Other numbers below the registered ones have no wire name.
+inline constexpr MessageId WM_USER = 0x0400;
+inline constexpr MessageId WM_USER_END = 0x0800;
 
 // Show commands carried by WM_SHOWWINDOW's wParam.
 inline constexpr int SW_HIDE = 0;
@@ -33,7 +37,8 @@ inline constexpr MessageId kFirstRegisteredMessage = 0xC000;
 MessageId registerWindowMessage(const QString& name);
 
 // The name that carries `id` on the wire: a registered name, or a standard
-// message's Windows name ("WM_CLOSE" ...). Empty for unknown numbers.
+// message's Windows name ("WM_CLOSE" ...), or "WM_USER+n" for a private
+// message. Empty for unknown numbers.
 QString messageWireName(MessageId id);
 
 // The number for a name received from the wire: standard names map to their

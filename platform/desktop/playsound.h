@@ -10,4 +10,8 @@ namespace platform {
 // exist or no playback could be set up. The playback ends by itself.
 bool playSoundAsync(const QString& path);
 
+// Plays `path` and returns when it has ended (at most `limitMs`); false when
+// it could not be played. For worker threads: the caller's events wait.
+bool playSoundAndWait(const QString& path, int limitMs = 60000);
+
 } // namespace platform

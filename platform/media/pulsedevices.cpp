@@ -2,6 +2,7 @@
 
 #include <pulse/pulseaudio.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -56,6 +57,7 @@ public:
         context_.reset(); // before the loop it runs on
     }
     bool ready() const { return ready_; }
+    pa_mainloop* loop() const { return loop_.get(); }
     pa_context* context() const { return context_.get(); }
 
     // Runs the loop until the operation is done; false on time-out.
@@ -112,7 +114,153 @@ void onSourceVolume(pa_context*, const pa_source_info* info, int eol, void* user
     q->level = static_cast<double>(pa_cvolume_avg(&info->volume)) / PA_VOLUME_NORM;
 }
 
+struct ServerQuery {
+    bool found = false;
+    QString defaultSink;
+};
+
+void onServerInfo(pa_context*, const pa_server_info* info, void* userdata) {
+    auto* q = static_cast<ServerQuery*>(userdata);
+    if (!info || !info->default_sink_name)
+        return;
+    q->found = true;
+    q->defaultSink = QString::fromUtf8(info->default_sink_name);
+}
+
+struct SinkQuery {
+    bool found = false;
+    PulseSinkFormat format;
+    pa_cvolume volume{};
+};
+
+void onSinkInfo(pa_context*, const pa_sink_info* info, int eol, void* userdata) {
+    if (eol || !info)
+        return;
+    auto* q = static_cast<SinkQuery*>(userdata);
+    q->found = true;
+    q->format.name = QString::fromUtf8(info->name);
+    q->format.description = QString::fromUtf8(info->description ? info->description : info->name);
+    q->format.monitorSource = QString::fromUtf8(info->monitor_source_name);
+    q->format.rate = static_cast<int>(info->sample_spec.rate);
+    q->format.channels = info->sample_spec.channels;
+    q->format.sampleFormat =
+        QString::fromLatin1(pa_sample_format_to_string(info->sample_spec.format));
+    q->volume = info->volume;
+}
+
+// The default sink's facts through an open session.
+bool querySink(PulseSession& session, SinkQuery& q) {
+    ServerQuery server;
+    if (!session.wait(pa_context_get_server_info(session.context(), onServerInfo, &server)) ||
+        !server.found)
+        return false;
+    const QByteArray name = server.defaultSink.toUtf8();
+    return session.wait(pa_context_get_sink_info_by_name(session.context(), name.constData(),
+                                                         onSinkInfo, &q)) &&
+           q.found;
+}
+
+struct StreamDeleter {
+    void operator()(pa_stream* s) const {
+        pa_stream_disconnect(s);
+        pa_stream_unref(s);
+    }
+};
+using StreamPtr = std::unique_ptr<pa_stream, StreamDeleter>;
+
 } // namespace
+
+bool defaultPulseSink(PulseSinkFormat& sink) {
+    PulseSession session;
+    if (!session.ready())
+        return false;
+    SinkQuery q;
+    if (!querySink(session, q))
+        return false;
+    sink = q.format;
+    return true;
+}
+
+bool setDefaultSinkVolume(double level) {
+    PulseSession session;
+    if (!session.ready())
+        return false;
+    SinkQuery q;
+    if (!querySink(session, q))
+        return false;
+    pa_cvolume volume;
+    pa_cvolume_set(&volume, q.volume.channels ? q.volume.channels : 2,
+                   static_cast<pa_volume_t>(std::clamp(level, 0.0, 1.0) * PA_VOLUME_NORM));
+    bool ok = false;
+    const QByteArray s = q.format.name.toUtf8();
+    return session.wait(pa_context_set_sink_volume_by_name(session.context(), s.constData(),
+                                                           &volume, onSuccess, &ok)) &&
+           ok;
+}
+
+bool getDefaultSinkVolume(double& level) {
+    PulseSession session;
+    if (!session.ready())
+        return false;
+    SinkQuery q;
+    if (!querySink(session, q))
+        return false;
+    level = static_cast<double>(pa_cvolume_avg(&q.volume)) / PA_VOLUME_NORM;
+    return true;
+}
+
+bool canRecordFromDefaultSource(int rate, int channels) {
+    PulseSession session;
+    if (!session.ready() || rate <= 0 || channels <= 0 || channels > int(PA_CHANNELS_MAX))
+        return false;
+    pa_sample_spec wanted{PA_SAMPLE_S16LE, static_cast<uint32_t>(rate),
+                          static_cast<uint8_t>(channels)};
+    StreamPtr stream(
+        pa_stream_new(session.context(), "Pellora Video Capture check", &wanted, nullptr));
+    if (!stream || pa_stream_connect_record(stream.get(), nullptr, nullptr, PA_STREAM_NOFLAGS) < 0)
+        return false;
+    const auto deadline = std::chrono::steady_clock::now() + kTimeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        const pa_stream_state_t state = pa_stream_get_state(stream.get());
+        if (state == PA_STREAM_READY)
+            return true;
+        if (!PA_STREAM_IS_GOOD(state))
+            return false;
+        pa_mainloop_iterate(session.loop(), 0, nullptr);
+        pa_msleep(1);
+    }
+    return false;
+}
+
+namespace {
+void onModuleIndex(pa_context*, uint32_t index, void* userdata) {
+    *static_cast<int*>(userdata) = index == PA_INVALID_INDEX ? -1 : static_cast<int>(index);
+}
+} // namespace
+
+int loadPulseModule(const QString& name, const QString& arguments) {
+    PulseSession session;
+    if (!session.ready())
+        return -1;
+    int index = -1;
+    const QByteArray n = name.toUtf8(), a = arguments.toUtf8();
+    if (!session.wait(pa_context_load_module(session.context(), n.constData(), a.constData(),
+                                             onModuleIndex, &index)))
+        return -1;
+    return index;
+}
+
+bool unloadPulseModule(int index) {
+    if (index < 0)
+        return false;
+    PulseSession session;
+    if (!session.ready())
+        return false;
+    bool ok = false;
+    return session.wait(pa_context_unload_module(session.context(), static_cast<uint32_t>(index),
+                                                 onSuccess, &ok)) &&
+           ok;
+}
 
 std::vector<PulseSource> listPulseSources() {
     std::vector<PulseSource> list;

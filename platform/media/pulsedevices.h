@@ -31,4 +31,31 @@ bool setPulseSourcePort(const QString& source, const QString& port);
 bool setPulseSourceVolume(const QString& source, double level);
 bool getPulseSourceVolume(const QString& source, double& level);
 
+// The default sink (sound output) and the format its mix runs at.
+struct PulseSinkFormat {
+    QString name;
+    QString description;
+    QString monitorSource; // the source that records what it plays
+    int rate = 0;          // samples per second
+    int channels = 0;
+    QString sampleFormat; // "s16le", "float32le" ...
+};
+
+// False when no server answers or there is no default sink.
+bool defaultPulseSink(PulseSinkFormat& sink);
+
+// Volume of the default sink, 0 .. 1 on every channel; false on failure.
+bool setDefaultSinkVolume(double level);
+bool getDefaultSinkVolume(double& level);
+
+// Opens a recording stream on the default source with this format and closes
+// it again: whether anything can record at all. False when the server
+// refuses or does not answer.
+bool canRecordFromDefaultSource(int rate, int channels);
+
+// Loads a server module ("module-remap-source", "source_name=x master=y");
+// its index, or -1 when the server refuses. Unloading takes that index.
+int loadPulseModule(const QString& name, const QString& arguments);
+bool unloadPulseModule(int index);
+
 } // namespace platform::media

@@ -6,8 +6,9 @@
 namespace recorder {
 
 struct AudioState {
-    int MixSampleRate = 0;     // Hz; 0 until checked
-    bool ManagedAudio = false; // the universal audio driver or the automatic set-up records
+    int MixSampleRate = 0;          // Hz; 0 until checked
+    bool ManagedAudio = false;      // the universal audio driver or the automatic set-up records
+    bool DriverWindowShown = false; // the driver window was last restored with the panel
 };
 
 inline AudioState& audioState() {

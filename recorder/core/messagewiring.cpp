@@ -2,6 +2,8 @@
 
 #include "platform/bus/windowbus.h"
 #include "platform/desktop/hotkeys.h"
+#include "recorder/audio/audiocommands.h"
+#include "recorder/audio/leveltest.h"
 #include "recorder/core/mainwindow.h"
 #include "recorder/core/messages.h"
 #include "recorder/core/outsideprograms.h"
@@ -37,6 +39,8 @@ void installMessageRoutes(MainWindow& frame) {
         if (MainDlg* panel = f->panel())
             panel->closePanel();
     };
+    hooks.levelUpdate = audio::onLevelUpdate;
+    audio::installAudioWindowHooks();
 }
 
 void installPanelRoutes(MainDlg& panel) {

@@ -6,6 +6,8 @@
 #include "platform/core/messagebox.h"
 #include "platform/core/programs.h"
 #include "platform/core/pumpwait.h"
+#include "recorder/audio/devicechecks.h"
+#include "recorder/audio/sourcediscovery.h"
 #include "recorder/core/messages.h"
 #include "recorder/core/outsideprograms.h"
 #include "recorder/core/settingsstore.h"
@@ -59,6 +61,7 @@ RecordingControl::RecordingControl(QObject* parent) : QObject(parent) {
     conversionWindow_.owner = this;
     engine_.Flags.StopRequest = &recordingState().StopRequest;
     engine_.Hooks.recordingFailed = [this](const QString& detail) { onEngineFailure(detail); };
+    engine_.Hooks.searchAudioSource = [] { return audio::searchSpeakerSource() == 1; };
     connect(&conversionPoll_, &QTimer::timeout, this, &RecordingControl::pollConversion);
 }
 
@@ -118,6 +121,14 @@ bool RecordingControl::preStartChecks() {
         if (!screen.PickedWindow) {
             platform::messageBox(QStringLiteral("No window is selected. Click the window you want "
                                                 "to record (outside video area)."));
+            return false;
+        }
+    }
+    if (f.IsVistaOrLater && s.Spekto != 0 && s.Protocol != 4 && !s.VideoOnly && !store.WaveInMode) {
+        const audio::DeviceCheckResult audio = audio::runDeviceChecks();
+        if (!audio.ok) {
+            platform::messageBox(QString::fromLatin1(
+                audio.mixRate > audio::kMaxMixRate ? audio::kRateRefused : audio::kAudioError));
             return false;
         }
     }

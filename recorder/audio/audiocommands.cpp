@@ -1,0 +1,87 @@
+#include "recorder/audio/audiocommands.h"
+
+#include "platform/bus/windowbus.h"
+#include "platform/core/messagebox.h"
+#include "recorder/audio/audiohooks.h"
+#include "recorder/audio/audiotestdlg.h"
+#include "recorder/audio/auxprograms.h"
+#include "recorder/audio/detailsdlg.h"
+#include "recorder/audio/uaddlg.h"
+#include "recorder/core/outsideprograms.h"
+#include "recorder/core/settingsstore.h"
+#include "recorder/core/startupfacts.h"
+
+namespace recorder::audio {
+
+namespace {
+
+void runDriverDialog(QWidget* parent) {
+    UADDlg dialog(parent);
+    dialog.exec();
+}
+
+} // namespace
+
+void openAudioTestDialog(QWidget* parent) {
+    bool driverWanted = false;
+    {
+        AudioTestDlg dialog(parent);
+        dialog.exec();
+        driverWanted = dialog.driverDialogWanted();
+    }
+    if (driverWanted)
+        runDriverDialog(parent);
+}
+
+bool runDriverCommand(QWidget* parent) {
+    const SettingsStore& store = settingsStore();
+    const Settings& s = store.record;
+    if (s.HideWindow) {
+        platform::messageBox(QStringLiteral(
+            "Not available in Background mode. Please disable the Background mode."));
+        return false;
+    }
+    if (!s.AudioGopher && s.Protocol != 0) {
+        platform::messageBox(QStringLiteral("Only MPEG-2 can be used with Universal Audio Driver"));
+        return false;
+    }
+    if (store.RecordingFolderAnsi.isEmpty()) {
+        platform::messageBox(QStringLiteral("Recordings folder name %1 cannot be used. Rename this "
+                                            "folder using ASCII (Roman) characters")
+                                 .arg(s.RecordingFolder));
+        return false;
+    }
+    runDriverDialog(parent);
+    if (audioHooks().settingsDialog.rebuildMenu)
+        audioHooks().settingsDialog.rebuildMenu();
+    return true;
+}
+
+void runBarGraphCommand() {
+    const QString title =
+        QString::fromLatin1(titles::kLevelMeter.data(), qsizetype(titles::kLevelMeter.size()));
+    if (!platform::findWindow(title)) {
+        updateLevelProgram(1);
+        return;
+    }
+    if (platform::messageBox(QStringLiteral("Disabling Tuldra. Are you sure?"),
+                             platform::MB_YESNO) == platform::IDYES)
+        platform::sendMessage(title, platform::WM_CLOSE, 0, 0);
+}
+
+void runTestSpeakersCommand() {
+    if (!facts().IsVistaOrLater) {
+        platform::messageBox(
+            QStringLiteral("This test can only be performed on Vista or Windows 7 computers"));
+        return;
+    }
+    platform::messageBox(QStringLiteral("This checks if your speakers are set to Stereo/Mono, "
+                                        "44100 or 48000 sample rate.\n\nClick OK to continue"));
+    startSpeakerTest();
+}
+
+void installAudioWindowHooks() {
+    audioHooks().showHints = [](const QString& text) { DetailsDlg::show(text); };
+}
+
+} // namespace recorder::audio

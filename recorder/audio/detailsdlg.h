@@ -1,0 +1,35 @@
+#pragma once
+// The hints window "Pellora Video - Hints": a read-only text with a scroll
+// bar and a "Close" button, opened without waiting for it. One at a time:
+// opening it again replaces the text.
+
+#include "platform/bus/windowbus.h"
+
+#include <QDialog>
+
+#include <memory>
+
+class QPlainTextEdit;
+
+namespace recorder::audio {
+
+class DetailsDlg : public QDialog, public platform::WindowHandler {
+    Q_OBJECT
+public:
+    explicit DetailsDlg(QWidget* parent = nullptr);
+    ~DetailsDlg() override;
+
+    void setText(const QString& text);
+    QString text() const;
+
+    // Shows `text` in the one hints window, making it when needed.
+    static DetailsDlg* show(const QString& text);
+
+    qint64 windowMessage(platform::MessageId message, qint64 wParam, qint64 lParam) override;
+
+private:
+    QPlainTextEdit* text_ = nullptr;
+    std::unique_ptr<platform::OwnedTitle> title_;
+};
+
+} // namespace recorder::audio
