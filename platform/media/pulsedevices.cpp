@@ -112,6 +112,23 @@ void onSourceVolume(pa_context*, const pa_source_info* info, int eol, void* user
     q->level = static_cast<double>(pa_cvolume_avg(&info->volume)) / PA_VOLUME_NORM;
 }
 
+struct SinkQuery {
+    bool found = false;
+    double level = 0;
+    pa_channel_map map{};
+};
+
+void onSinkInfo(pa_context*, const pa_sink_info* info, int eol, void* userdata) {
+    if (eol || !info)
+        return;
+    auto* q = static_cast<SinkQuery*>(userdata);
+    q->found = true;
+    q->level = static_cast<double>(pa_cvolume_max(&info->volume)) / PA_VOLUME_NORM;
+    q->map = info->channel_map;
+}
+
+constexpr const char* kDefaultSink = "@DEFAULT_SINK@";
+
 } // namespace
 
 std::vector<PulseSource> listPulseSources() {
@@ -156,6 +173,39 @@ bool getPulseSourceVolume(const QString& source, double& level) {
     const QByteArray s = source.toUtf8();
     if (!session.wait(pa_context_get_source_info_by_name(session.context(), s.constData(),
                                                          onSourceVolume, &q)) ||
+        !q.found)
+        return false;
+    level = q.level;
+    return true;
+}
+
+bool setDefaultSinkVolume(double left, double right) {
+    PulseSession session;
+    if (!session.ready())
+        return false;
+    // The volume must have the sink's own channel count.
+    SinkQuery q;
+    if (!session.wait(
+            pa_context_get_sink_info_by_name(session.context(), kDefaultSink, onSinkInfo, &q)) ||
+        !q.found)
+        return false;
+    pa_cvolume volume;
+    pa_cvolume_set(&volume, q.map.channels, static_cast<pa_volume_t>(left * PA_VOLUME_NORM));
+    pa_cvolume_set_position(&volume, &q.map, PA_CHANNEL_POSITION_FRONT_RIGHT,
+                            static_cast<pa_volume_t>(right * PA_VOLUME_NORM));
+    bool ok = false;
+    return session.wait(pa_context_set_sink_volume_by_name(session.context(), kDefaultSink, &volume,
+                                                           onSuccess, &ok)) &&
+           ok;
+}
+
+bool getDefaultSinkVolume(double& level) {
+    PulseSession session;
+    if (!session.ready())
+        return false;
+    SinkQuery q;
+    if (!session.wait(
+            pa_context_get_sink_info_by_name(session.context(), kDefaultSink, onSinkInfo, &q)) ||
         !q.found)
         return false;
     level = q.level;

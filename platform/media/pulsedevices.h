@@ -31,4 +31,9 @@ bool setPulseSourcePort(const QString& source, const QString& port);
 bool setPulseSourceVolume(const QString& source, double level);
 bool getPulseSourceVolume(const QString& source, double& level);
 
+// Volume of the default sink (the speakers), each channel 0 .. 1; the
+// getter gives the first channel. False on failure.
+bool setDefaultSinkVolume(double left, double right);
+bool getDefaultSinkVolume(double& level);
+
 } // namespace platform::media
