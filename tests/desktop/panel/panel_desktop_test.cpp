@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPainter>
@@ -243,6 +244,7 @@ TEST_F(Panel, RecordPauseResumeStopByClicks) {
     }
     EXPECT_LT(slowest, 200) << "longest answer while recording, ms";
     RecordProperty("slowest_answer_ms", int(slowest));
+    std::cout << "slowest answer while recording: " << slowest << " ms\n";
 
     grabPanel().save(QDir::currentPath() + QStringLiteral("/panel-recording.png"));
     expectPicture(QStringLiteral("STOP"), kRecord);
@@ -298,6 +300,25 @@ TEST_F(Panel, HotKeysWhileThePanelHides) {
     const ProbeResult probe = probeFile(recordingFolder() + "/" + files.first());
     EXPECT_TRUE(probe.error.isEmpty()) << probe.error.toStdString();
     EXPECT_GT(probe.duration, 8.0);
+}
+
+// The still button: a second later the panel steps aside, a picture of the
+// capture area is written, and the panel is back.
+TEST_F(Panel, StillButtonSavesAPictureOfTheCaptureArea) {
+    auto pictures = [] {
+        QStringList found;
+        QDirIterator it(recordingFolder(),
+                        {QStringLiteral("*.bmp"), QStringLiteral("*.png"), QStringLiteral("*.jpg")},
+                        QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found << it.next();
+        return found;
+    };
+    const QStringList before = pictures();
+    clickButton(QRect(151, 142, 30, 30));
+    EXPECT_TRUE(waitUntil([&] { return pictures().size() > before.size(); }, 8000))
+        << trace().right(2000).toStdString();
+    EXPECT_TRUE(waitUntil([] { return !panelRect().isEmpty(); }, 5000)) << "the panel returns";
 }
 
 // Dragging the knob sets the speakers' volume; past the left end it is silence.
