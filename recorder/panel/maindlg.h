@@ -50,6 +50,9 @@ public:
     void requestClose();
     // Start-up steps of the first tick; false when start-up failed.
     bool panelStartup();
+    // The audio settings made consistent with the system (start-up, and
+    // before the settings dialog opens); false when they could not be saved.
+    bool audioFixUps();
 
     // The panel's managed-audio flag (the universal audio driver or the
     // automatic audio set-up records the sound).
