@@ -321,6 +321,31 @@ TEST_F(Panel, StillButtonSavesAPictureOfTheCaptureArea) {
     EXPECT_TRUE(waitUntil([] { return !panelRect().isEmpty(); }, 5000)) << "the panel returns";
 }
 
+// A press on a free spot drags the panel; a press in the button row does not.
+TEST_F(Panel, DraggedByAFreeSpot) {
+    const QRect start = panelRect();
+    auto drag = [](QPoint from, QPoint by) {
+        xdotool(
+            {"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown", "1"});
+        for (int step = 1; step <= 5; ++step) {
+            const QPoint at = from + by * step / 5;
+            xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())});
+        }
+        xdotool({"mouseup", "1"});
+    };
+    drag(start.topLeft() + QPoint(200, 20), QPoint(-300, -200));
+    EXPECT_TRUE(waitUntil(
+        [&] { return panelRect().topLeft() == start.topLeft() - QPoint(300, 200); }, 3000))
+        << panelRect().x() << "," << panelRect().y();
+    const QRect moved = panelRect();
+    // Between the transport buttons nothing drags.
+    drag(moved.topLeft() + QPoint(200, 165), QPoint(-100, 0));
+    waitUntil([] { return false; }, 500);
+    EXPECT_EQ(panelRect().topLeft(), moved.topLeft());
+    drag(moved.topLeft() + QPoint(200, 20), QPoint(300, 200));
+    EXPECT_TRUE(waitUntil([&] { return panelRect().topLeft() == start.topLeft(); }, 3000));
+}
+
 // Dragging the knob sets the speakers' volume; past the left end it is silence.
 TEST_F(Panel, VolumeKnobSetsTheSpeakersVolume) {
     const QPoint origin = panelRect().topLeft();
