@@ -2,6 +2,7 @@
 
 #include "platform/desktop/xcbhandles.h"
 
+#include <algorithm>
 #include <xcb/randr.h>
 #include <xcb/xtest.h>
 
@@ -327,6 +328,24 @@ bool X11Desktop::setKeepAbove(XWindow window, bool above) {
     sendToWindowManager(window, "_NET_WM_STATE",
                         {above ? 1u : 0u, d->atom("_NET_WM_STATE_ABOVE"), 0, 1});
     return true;
+}
+
+bool X11Desktop::setWindowOpacity(XWindow window, double opacity) {
+    if (!ok() || !window)
+        return false;
+    const xcb_atom_t name = d->atom("_NET_WM_WINDOW_OPACITY");
+    xcb_void_cookie_t cookie;
+    if (opacity >= 1.0) {
+        cookie = xcb_delete_property_checked(d->c(), xcb_window_t(window), name);
+    } else {
+        const std::uint32_t value = std::uint32_t(std::max(0.0, opacity) * 0xFFFFFFFFu);
+        cookie = xcb_change_property_checked(d->c(), XCB_PROP_MODE_REPLACE, xcb_window_t(window),
+                                             name, XCB_ATOM_CARDINAL, 32, 1, &value);
+    }
+    xcb_generic_error_t* error = xcb_request_check(d->c(), cookie);
+    const bool done = error == nullptr;
+    std::free(error);
+    return done;
 }
 
 bool X11Desktop::closeWindow(XWindow window) {

@@ -74,6 +74,10 @@ public:
     // (_NET_WM_STATE_ABOVE).
     bool setKeepAbove(XWindow window, bool above);
 
+    // Opacity of a top-level window, 0 (invisible) to 1, as the compositing
+    // manager shows it (_NET_WM_WINDOW_OPACITY; 1 removes the property).
+    bool setWindowOpacity(XWindow window, double opacity);
+
     // Moves the pointer (XTest); false when that is not possible.
     bool movePointer(const QPoint& to);
     // Asks the window manager to bring a window forward, restoring it when it

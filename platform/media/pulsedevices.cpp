@@ -131,6 +131,7 @@ struct SinkQuery {
     bool found = false;
     PulseSinkFormat format;
     pa_cvolume volume{};
+    pa_channel_map map{};
 };
 
 void onSinkInfo(pa_context*, const pa_sink_info* info, int eol, void* userdata) {
@@ -146,6 +147,7 @@ void onSinkInfo(pa_context*, const pa_sink_info* info, int eol, void* userdata) 
     q->format.sampleFormat =
         QString::fromLatin1(pa_sample_format_to_string(info->sample_spec.format));
     q->volume = info->volume;
+    q->map = info->channel_map;
 }
 
 // The default sink's facts through an open session.
@@ -181,16 +183,24 @@ bool defaultPulseSink(PulseSinkFormat& sink) {
     return true;
 }
 
-bool setDefaultSinkVolume(double level) {
+bool setDefaultSinkVolume(double level) { return setDefaultSinkVolume(level, level); }
+
+bool setDefaultSinkVolume(double left, double right) {
     PulseSession session;
     if (!session.ready())
         return false;
     SinkQuery q;
     if (!querySink(session, q))
         return false;
+    // The volume has the sink's own channels: the left value on every
+    // channel, then the right value on the front right one.
+    auto toVolume = [](double v) {
+        return static_cast<pa_volume_t>(std::clamp(v, 0.0, 1.0) * PA_VOLUME_NORM);
+    };
     pa_cvolume volume;
-    pa_cvolume_set(&volume, q.volume.channels ? q.volume.channels : 2,
-                   static_cast<pa_volume_t>(std::clamp(level, 0.0, 1.0) * PA_VOLUME_NORM));
+    pa_cvolume_set(&volume, q.map.channels ? q.map.channels : 2, toVolume(left));
+    if (q.map.channels)
+        pa_cvolume_set_position(&volume, &q.map, PA_CHANNEL_POSITION_FRONT_RIGHT, toVolume(right));
     bool ok = false;
     const QByteArray s = q.format.name.toUtf8();
     return session.wait(pa_context_set_sink_volume_by_name(session.context(), s.constData(),

@@ -46,6 +46,8 @@ bool defaultPulseSink(PulseSinkFormat& sink);
 
 // Volume of the default sink, 0 .. 1 on every channel; false on failure.
 bool setDefaultSinkVolume(double level);
+// Left and right apart (the front right channel takes `right`).
+bool setDefaultSinkVolume(double left, double right);
 bool getDefaultSinkVolume(double& level);
 
 // Opens a recording stream on the default source with this format and closes

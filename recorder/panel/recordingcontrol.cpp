@@ -212,6 +212,7 @@ void RecordingControl::stopPath() {
     state.RequestDebounce = 0;
     pauseKeyArmed_ = true;
     closeRecording();
+    startedByHotKey_ = false; // the next recording may be started by a click
     state.StopRequest = false;
     if (hooks.setRecordButton)
         hooks.setRecordButton(false);

@@ -174,6 +174,8 @@ TEST(RecorderFirstTick, StartsTheSchedulerAndArmsTheHotKeys) {
     QByteArray settings = TempWorld::readFile(folder + QStringLiteral("/Settings.ini"));
     settings.replace("\r\nScheduler: 0\r\n", "\r\nScheduler: 1\r\n");
     settings.replace("\r\nHide: 0\r\n", "\r\nHide: 1\r\n");
+    // This program folder has no theme switcher; the first tick would say so.
+    settings.replace("\r\nBasicTheme: 2\r\n", "\r\nBasicTheme: 0\r\n");
     ASSERT_TRUE(TempWorld::writeFile(folder + QStringLiteral("/Settings.ini"), settings));
 
     platform::HotKeys mine([](int, qint64) {});
