@@ -183,7 +183,9 @@ bool defaultPulseSink(PulseSinkFormat& sink) {
     return true;
 }
 
-bool setDefaultSinkVolume(double level) { return setDefaultSinkVolume(level, level); }
+bool setDefaultSinkVolume(double level) {
+    return setDefaultSinkVolume(level, level);
+}
 
 bool setDefaultSinkVolume(double left, double right) {
     PulseSession session;

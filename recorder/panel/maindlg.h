@@ -41,6 +41,8 @@ public:
     QString statusText() const;
 
     void setOnTop(bool onTop);
+    // The record and play buttons show the pictures of the recording's state.
+    void refreshButtons() { restingPictures(); }
     // The close operation for a close the caller has already confirmed (the
     // frame's close request, restoring the initial settings): no question,
     // the program ends.

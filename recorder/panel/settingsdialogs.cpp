@@ -78,4 +78,19 @@ int openDetectionModeDialog(QWidget* parent) {
     return dialog.exec();
 }
 
+bool switchBackgroundMode(const std::function<void()>& beforeClosing) {
+    if (platform::messageBox(QStringLiteral("Pellora Video Capture will close after this "
+                                            "change.\n\nContinue?"),
+                             platform::MB_YESNO) != platform::IDYES)
+        return false;
+    SettingsStore& store = settingsStore();
+    if (beforeClosing)
+        beforeClosing();
+    store.record.HideWindow = store.record.HideWindow ? 0 : 1;
+    store.saveSettings();
+    if (store.closeMainPanel)
+        store.closeMainPanel();
+    return true;
+}
+
 } // namespace recorder

@@ -4,6 +4,8 @@
 
 #include "recorder/panel/settingsdlghooks.h"
 
+#include <functional>
+
 class QWidget;
 
 namespace recorder {
@@ -27,5 +29,10 @@ bool openedFromWelcome();
 // detection mode. Each returns its result.
 int openWelcomeDialog(QWidget* parent, bool basicThemeStart, const SettingsDlgHooks& hooks);
 int openDetectionModeDialog(QWidget* parent);
+
+// Background mode on or off, after the user's yes: the settings are saved
+// and the program closes (it starts in the other mode next time).
+// `beforeClosing` runs first (a dialog ends itself). False when refused.
+bool switchBackgroundMode(const std::function<void()>& beforeClosing = {});
 
 } // namespace recorder

@@ -1,5 +1,7 @@
 #include "recorder/panel/settingsdlg.h"
 
+#include "recorder/panel/settingsdialogs.h"
+
 #include "platform/bus/windowbus.h"
 #include "platform/core/messagebox.h"
 #include "recorder/core/aboutdlg.h"
@@ -497,16 +499,7 @@ void SettingsDlg::recommendedSettings() {
 }
 
 void SettingsDlg::backgroundMode() {
-    if (platform::messageBox(QStringLiteral("Pellora Video Capture will close after this "
-                                            "change.\n\nContinue?"),
-                             platform::MB_YESNO) != platform::IDYES)
-        return;
-    SettingsStore& store = settingsStore();
-    done(QDialog::Accepted);
-    store.record.HideWindow = store.record.HideWindow ? 0 : 1;
-    store.saveSettings();
-    if (store.closeMainPanel)
-        store.closeMainPanel();
+    switchBackgroundMode([this] { done(QDialog::Accepted); });
 }
 
 } // namespace recorder
