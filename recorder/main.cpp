@@ -1,3 +1,17 @@
+#include "platform/core/programinfo.h"
 #include "recorder/core/startup.h"
 
-int main(int argc, char** argv) { return recorder::runRecorder(argc, argv); }
+int main(int argc, char** argv) {
+    static const platform::ProgramInfo info{
+        "PelloraVideo",
+        "the screen recorder: records a rectangle of the desktop with its sound into a video file",
+        "usage: PelloraVideo [-file NAME] [-pos \"L,T,R,B\"] [-w TITLE] [-th]\n"
+        "  -file NAME       name the next recording NAME (without extension)\n"
+        "  -pos \"L,T,R,B\"   the capture rectangle of the next recording\n"
+        "  -w TITLE         the program that started it (a scheduler's title marks a scheduled "
+        "start)\n"
+        "  -th              run from a removable drive, the settings kept beside the program"};
+    if (platform::answerStandardOptions(argc, argv, info))
+        return 0;
+    return recorder::runRecorder(argc, argv);
+}

@@ -7,12 +7,27 @@
 #include "platform/core/knownfolders.h"
 #include "platform/core/messagebox.h"
 #include "platform/core/processexit.h"
+#include "platform/core/programinfo.h"
 #include "platform/desktop/dialogmessagebox.h"
 #include "scheduler/schedulerframe.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    static const platform::ProgramInfo info{
+        "schedule", "the scheduler: starts recordings at the times of its list (schedule.log)",
+        "usage: schedule [-w TITLE] [-file NAME] [-pos \"L,T,R,B\"] [-min] [-fmt N] [-dur "
+        "\"hh:mm:ss\"]\n"
+        "                [-dir FOLDER]\n"
+        "  -w TITLE          the recorder window that started it\n"
+        "  -file NAME        recording name offered for a new entry\n"
+        "  -pos \"L,T,R,B\"    capture rectangle offered for a new entry\n"
+        "  -min              start minimised\n"
+        "  -fmt N            recording format offered for a new entry\n"
+        "  -dur \"hh:mm:ss\"   duration offered for a new entry\n"
+        "  -dir FOLDER       the folder of schedule.log"};
+    if (platform::answerStandardOptions(argc, argv, info))
+        return 0;
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     platform::setMessageCaption(QString::fromLatin1(scheduler::kCaption));

@@ -2,6 +2,7 @@
 //
 //   tembas -w "<title of the starting program>" [-enab 0|1]
 
+#include "platform/core/programinfo.h"
 #include "themeswitch/themeswitch.h"
 
 #include "platform/bus/windowbus.h"
@@ -44,6 +45,13 @@ void endOnTerminationSignals(QObject* owner) {
 } // namespace
 
 int main(int argc, char** argv) {
+    static const platform::ProgramInfo info{
+        "tembas", "the theme switcher: the desktop's effects off while recordings run, and back",
+        "usage: tembas -w TITLE [-enab 0|1]\n"
+        "  -w TITLE    the recorder window that started it (it reports to it)\n"
+        "  -enab 0|1   1: background mode"};
+    if (platform::answerStandardOptions(argc, argv, info))
+        return 0;
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     platform::setMessageCaption(QString::fromLatin1(themeswitch::kCaption));

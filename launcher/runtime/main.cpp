@@ -7,6 +7,7 @@
 
 #include "platform/core/knownfolders.h"
 #include "platform/core/messagebox.h"
+#include "platform/core/programinfo.h"
 #include "platform/desktop/dialogmessagebox.h"
 
 #include <QApplication>
@@ -83,6 +84,13 @@ int install(const QStringList& packages) {
 } // namespace
 
 int main(int argc, char** argv) {
+    static const platform::ProgramInfo info{
+        "vcredist_x86", "installs the run-time packages the programs need and says what it did",
+        "usage: vcredist_x86 [-n] [-list FILE]\n"
+        "  -n          only say what is missing, install nothing\n"
+        "  -list FILE  another package list (one name a line, \"#\" comments)"};
+    if (platform::answerStandardOptions(argc, argv, info))
+        return 0;
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     platform::setMessageCaption(QStringLiteral("Pellora Video Capture run-time packages"));

@@ -4,6 +4,7 @@
 // after a day at the most), or on WM_CLOSE.
 
 #include "outside/common/standin.h"
+#include "platform/core/programinfo.h"
 
 #include <QCoreApplication>
 
@@ -44,6 +45,12 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
+    static const platform::ProgramInfo info{
+        "Hushel", "plays silence into the default sound output while the recorder runs",
+        "usage: Hushel\n"
+        "  (no switches; ends with the recorder or on a close request)"};
+    if (platform::answerStandardOptions(argc, argv, info))
+        return 0;
     gst_init(&argc, &argv);
     QCoreApplication app(argc, argv);
     outside::StandIn standIn(QStringLiteral("Silence"));

@@ -6,12 +6,19 @@
 
 #include "outside/Mivo/playerwindow.h"
 #include "outside/common/standin.h"
+#include "platform/core/programinfo.h"
 
 #include <QApplication>
 
 #include <gst/gst.h>
 
 int main(int argc, char** argv) {
+    static const platform::ProgramInfo info{
+        "Mivo", "the MPEG player: plays the file it is given in a small window",
+        "usage: Mivo [FILE]\n"
+        "  FILE  the recording to play; without it, it offers to open one"};
+    if (platform::answerStandardOptions(argc, argv, info))
+        return 0;
     gst_init(&argc, &argv);
     QApplication app(argc, argv);
     outside::StandIn standIn(QStringLiteral("Mivo"));

@@ -11,6 +11,7 @@
 #include "outside/PLQapx/privatesettings.h"
 #include "outside/common/standin.h"
 #include "platform/core/messagebox.h"
+#include "platform/core/programinfo.h"
 #include "platform/desktop/dialogmessagebox.h"
 #include "platform/media/filterregistry.h"
 
@@ -32,6 +33,18 @@ int refuse(const QString& why, int code) {
 } // namespace
 
 int main(int argc, char** argv) {
+    static const platform::ProgramInfo info{
+        "PLQapx", "the capture process: records a rectangle into a file once sound is heard",
+        "usage: PLQapx -file PATH -fmt N -kv N -ka N -fr N -va N -cap N -asrc NAME -vista N -show "
+        "N\n"
+        "              -xT N -yT N -xB N -yB N -wnd TITLE -aonly N -usc N\n"
+        "  -file PATH          the recording; -fmt N its format\n"
+        "  -kv N, -ka N        video and audio bit rates (kbit/s); -fr N the frame rate\n"
+        "  -asrc NAME          the sound source; -aonly 1 sound only\n"
+        "  -xT -yT -xB -yB     the capture rectangle\n"
+        "  -wnd TITLE          the recorder window it reports to"};
+    if (platform::answerStandardOptions(argc, argv, info))
+        return 0;
     // The line is checked before anything needs a display or a bus.
     QStringList words;
     for (int i = 1; i < argc; ++i)

@@ -7,6 +7,7 @@
 //   Rekovo -w "<recorder title>" -f "<last recording>" -p tarvo -d 0
 
 #include "outside/common/standin.h"
+#include "platform/core/programinfo.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -31,6 +32,14 @@ void setBlanking(bool on) {
 } // namespace
 
 int main(int argc, char** argv) {
+    static const platform::ProgramInfo info{
+        "Rekovo", "the screen restorer: keeps the screen from blanking while a recording runs",
+        "usage: Rekovo -w TITLE -f LAST_RECORDING -p tarvo -d 0\n"
+        "  -w TITLE  the recorder window; it ends when that is gone\n"
+        "  -f FILE   the last recording\n"
+        "  -p, -d    kept for the recorder's command line"};
+    if (platform::answerStandardOptions(argc, argv, info))
+        return 0;
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     const QString recorder = valueAfter(args, QStringLiteral("-w"));

@@ -5,6 +5,7 @@
 // window title "USonvex"; ends on WM_CLOSE or when the recorder is gone.
 
 #include "outside/common/standin.h"
+#include "platform/core/programinfo.h"
 #include "platform/media/pulsedevices.h"
 
 #include <QApplication>
@@ -47,6 +48,13 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
+    static const platform::ProgramInfo info{
+        "Sonvex",
+        "the universal audio driver: offers the computer's sound as the source \"gopher\"",
+        "usage: Sonvex\n"
+        "  (no switches; ends with the recorder or on a close request)"};
+    if (platform::answerStandardOptions(argc, argv, info))
+        return 0;
     QApplication app(argc, argv);
     outside::StandIn standIn(QStringLiteral("USonvex"));
     if (!standIn.ok())

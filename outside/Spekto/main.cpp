@@ -3,6 +3,7 @@
 // closes a few seconds later. Without it, it only shows the format.
 
 #include "outside/common/standin.h"
+#include "platform/core/programinfo.h"
 #include "platform/media/gstref.h"
 #include "platform/media/pulsedevices.h"
 
@@ -64,6 +65,13 @@ QString formatText() {
 } // namespace
 
 int main(int argc, char** argv) {
+    static const platform::ProgramInfo info{
+        "Spekto",
+        "the speaker test: shows the output's format; with -test plays a tone left, then right",
+        "usage: Spekto [-test]\n"
+        "  -test  play the tone on each side"};
+    if (platform::answerStandardOptions(argc, argv, info))
+        return 0;
     gst_init(&argc, &argv);
     QApplication app(argc, argv);
     QWidget window;

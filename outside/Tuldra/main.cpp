@@ -7,6 +7,7 @@
 
 #include "outside/Tuldra/levelscale.h"
 #include "outside/common/standin.h"
+#include "platform/core/programinfo.h"
 #include "platform/media/gstref.h"
 #include "platform/media/pulsedevices.h"
 
@@ -135,6 +136,12 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
+    static const platform::ProgramInfo info{
+        "Tuldra", "the level meter of what the default sound output plays",
+        "usage: Tuldra [mini_wnd]\n"
+        "  mini_wnd  the small window the recorder starts"};
+    if (platform::answerStandardOptions(argc, argv, info))
+        return 0;
     gst_init(&argc, &argv);
     QApplication app(argc, argv);
     outside::StandIn standIn(QStringLiteral("Tuldra"));

@@ -365,6 +365,17 @@ bool X11Desktop::activate(XWindow window) {
     return true;
 }
 
+bool X11Desktop::moveWindow(XWindow window, const QPoint& topLeft) {
+    if (!ok() || !window)
+        return false;
+    // Static gravity would place the client; north-west places the frame.
+    // Flags: gravity 1 (north-west), x and y given (bits 8 and 9), source 2.
+    const std::uint32_t flags = 1u | (1u << 8) | (1u << 9) | (2u << 12);
+    sendToWindowManager(window, "_NET_MOVERESIZE_WINDOW",
+                        {flags, std::uint32_t(topLeft.x()), std::uint32_t(topLeft.y()), 0, 0});
+    return true;
+}
+
 bool X11Desktop::movePointer(const QPoint& to) {
     if (!ok())
         return false;

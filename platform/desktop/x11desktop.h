@@ -83,6 +83,9 @@ public:
     // Asks the window manager to bring a window forward, restoring it when it
     // is minimised (_NET_ACTIVE_WINDOW as a pager asks).
     bool activate(XWindow window);
+    // Asks the window manager to move a top-level window's frame so its
+    // top-left corner is at `topLeft` (root coordinates), size kept.
+    bool moveWindow(XWindow window, const QPoint& topLeft);
     // Asks the window manager to close a top-level window (its close box).
     bool closeWindow(XWindow window);
     QPoint pointer();

@@ -7,6 +7,7 @@
 //
 // KEY starts with HKEY_CURRENT_USER (HKCU) or HKEY_LOCAL_MACHINE (HKLM).
 
+#include "platform/core/programinfo.h"
 #include "platform/core/registry.h"
 
 #include <QCoreApplication>
@@ -25,6 +26,14 @@ int usage() {
 } // namespace
 
 int main(int argc, char** argv) {
+    static const platform::ProgramInfo info{
+        "reg", "reads and writes the registry files from the command line",
+        "usage: reg add|query|delete KEY [/v NAME | /ve] [/t REG_SZ|REG_DWORD] [/d DATA] [/f]\n"
+        "  KEY starts with HKEY_CURRENT_USER (HKCU) or HKEY_LOCAL_MACHINE (HKLM)\n"
+        "  /v NAME  the value NAME; /ve the default value\n"
+        "  /t TYPE  REG_SZ or REG_DWORD; /d DATA its data; /f no questions"};
+    if (platform::answerStandardOptions(argc, argv, info))
+        return 0;
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     if (args.size() < 2)
@@ -65,7 +74,7 @@ int main(int argc, char** argv) {
         bool ok = true;
         if (type == QLatin1String("REG_DWORD")) {
             const uint value = data.startsWith(QLatin1String("0x")) ? data.mid(2).toUInt(&ok, 16)
-                                                                   : data.toUInt(&ok);
+                                                                    : data.toUInt(&ok);
             ok = ok && Registry::writeDword(hive, key, name, value);
         } else {
             ok = Registry::writeString(hive, key, name, data);
@@ -88,6 +97,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (verb == QLatin1String("delete"))
-        return (haveName ? Registry::deleteValue(hive, key, name) : Registry::deleteKey(hive, key)) ? 0 : 1;
+        return (haveName ? Registry::deleteValue(hive, key, name) : Registry::deleteKey(hive, key))
+                   ? 0
+                   : 1;
     return usage();
 }

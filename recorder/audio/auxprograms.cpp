@@ -39,8 +39,9 @@ void startSilenceProgram() {
     const QString title = titleOf(OutsideProgramId::Silence);
     if (platform::findWindow(title))
         return;
-    start(OutsideProgramId::Silence, platform::ShowCommand::Hidden);
-    for (int look = 0; look < 20; ++look) {
+    // A program that cannot be started has no window to wait for.
+    const bool started = start(OutsideProgramId::Silence, platform::ShowCommand::Hidden).started;
+    for (int look = 0; started && look < 20; ++look) {
         platform::pumpWait(1000);
         if (platform::findWindow(title))
             return;
@@ -51,10 +52,11 @@ void startSilenceProgram() {
 int openDriverProgram() {
     const QString title = titleOf(OutsideProgramId::AudioDriver);
     if (!platform::findWindow(title)) {
-        start(OutsideProgramId::AudioDriver, platform::ShowCommand::Normal);
+        const bool started =
+            start(OutsideProgramId::AudioDriver, platform::ShowCommand::Normal).started;
         int waits = 0;
         while (!platform::findWindow(title)) {
-            if (waits == 20) {
+            if (waits == 20 || !started) {
                 platform::messageBox(QStringLiteral(
                     "Cannot open program Sonvex.exe. Cannot setup Universal Audio Driver."));
                 return 0;
@@ -87,8 +89,8 @@ void updateLevelProgram(int force) {
     }
     if (present)
         return;
-    start(OutsideProgramId::LevelMeter, platform::ShowCommand::Normal);
-    for (int look = 0; look < 15; ++look) {
+    const bool started = start(OutsideProgramId::LevelMeter, platform::ShowCommand::Normal).started;
+    for (int look = 0; started && look < 15; ++look) {
         if (platform::findWindow(title))
             return;
         platform::pumpWait(1000);

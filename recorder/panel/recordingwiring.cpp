@@ -34,6 +34,7 @@ void attachRecordingControl(MainDlg& panel, RecordingControl& control) {
     h.restorePanel = [p] { p->showNormal(); };
     h.hidePanel = [p] { p->hide(); };
     h.setPanelTitle = [p](const QString& title) { p->setWindowTitle(title); };
+    h.showMarkers = [p](bool shown) { p->region().manual().setMarkersShown(shown); };
     // After a DVD recording with MakeDVD set: the list, with its automatic DVD start.
     h.openRecordingsListForDvd = [p] { openRecordingsList(p, false); };
     recordingsShell().setPanelStatus = [p](const QString& text) { p->setStatusText(text); };

@@ -336,4 +336,10 @@ void ManualMarking::rightReleased() {
     restorePanelLater();
 }
 
+void ManualMarking::setMarkersShown(bool shown) {
+    for (QWidget* marker : {static_cast<QWidget*>(left_.get()), static_cast<QWidget*>(right_.get())})
+        if (marker)
+            marker->setVisible(shown);
+}
+
 } // namespace recorder

@@ -48,6 +48,9 @@ public:
     void placeMarkers();
     void cornerToggle();
     void keepOnTop();
+    // The corner markers out of view (while recording, for a still picture)
+    // or back; nothing when there are none.
+    void setMarkersShown(bool shown);
     LeftDlg* leftMarker() const { return left_.get(); }
     RightDlg* rightMarker() const { return right_.get(); }
 

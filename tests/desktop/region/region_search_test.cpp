@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -39,6 +40,13 @@ class RegionSearch : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         world = new TempWorld;
+        // The first-run settings without the welcome dialog and the theme
+        // switcher, which are not what these cases are about.
+        QByteArray settings = TempWorld::readFile(builtProgramFolder() + "/Settings.ini");
+        settings.replace("\r\nShowStart: 1\r\n", "\r\nShowStart: 0\r\n");
+        settings.replace("\r\nBasicTheme: 2\r\n", "\r\nBasicTheme: 0\r\n");
+        QDir().mkpath(world->dataFolder());
+        TempWorld::writeFile(world->dataFolder() + QStringLiteral("/Settings.ini"), settings);
         recorder = new ProgramRunner(QStringLiteral("PelloraVideo"), {}, *world);
         ready = waitUntil([] { return platform::findWindow(kPanel); }, 25000);
     }

@@ -303,13 +303,16 @@ TEST_F(SchedulerDesktop, StartedByTheRecorderWithoutParameters) {
     // A program folder of its own, with the recorder's "Scheduler" setting on
     // and a list the recorder copies into its data folder on its first run.
     const QString folder = world.programFolder();
-    for (const char* name : {"PelloraVideo", "reg", "registerw", "schedule"})
+    for (const char* name : {"PelloraVideo", "reg", "registerw", "schedule", "Hushel"})
         ASSERT_TRUE(QFile::copy(builtProgramFolder() + u'/' + QLatin1String(name),
                                 folder + u'/' + QLatin1String(name)))
             << name;
     QByteArray settings = TempWorld::readFile(folder + QStringLiteral("/Settings.ini"));
     ASSERT_TRUE(settings.contains("\r\nScheduler: 0\r\n"));
     settings.replace("\r\nScheduler: 0\r\n", "\r\nScheduler: 1\r\n");
+    // No welcome and no theme switcher (this folder has none): not what is tested.
+    settings.replace("\r\nShowStart: 1\r\n", "\r\nShowStart: 0\r\n");
+    settings.replace("\r\nBasicTheme: 2\r\n", "\r\nBasicTheme: 0\r\n");
     ASSERT_TRUE(TempWorld::writeFile(folder + QStringLiteral("/Settings.ini"), settings));
     const QDateTime start = wholeSecondsFromNow(15);
     ASSERT_TRUE(TempWorld::writeFile(folder + QStringLiteral("/schedule.log"),
