@@ -5,11 +5,11 @@
 #include "platform/core/pumpwait.h"
 #include "platform/core/registry.h"
 #include "recorder/core/outsideprograms.h"
+#include "recorder/core/recordingstate.h"
 #include "recorder/core/settingsstore.h"
 #include "recorder/core/splashdlg.h"
 #include "recorder/core/startupfacts.h"
 #include "recorder/panel/maindlg.h"
-#include "recorder/panel/recordingstate.h"
 
 #include <QApplication>
 #include <QTimer>

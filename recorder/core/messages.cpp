@@ -5,11 +5,11 @@
 #include "platform/core/processexit.h"
 #include "platform/core/programs.h"
 #include "recorder/core/outsideprograms.h"
+#include "recorder/core/recordingstate.h"
 #include "recorder/core/settingsformat.h"
 #include "recorder/core/settingsstore.h"
 #include "recorder/core/startupfacts.h"
 #include "recorder/core/trace.h"
-#include "recorder/panel/recordingstate.h"
 
 #include <algorithm>
 #include <cstring>

@@ -10,6 +10,7 @@
 #include "recorder/audio/sourcediscovery.h"
 #include "recorder/core/messages.h"
 #include "recorder/core/outsideprograms.h"
+#include "recorder/core/recordingstate.h"
 #include "recorder/core/settingsstore.h"
 #include "recorder/core/startupfacts.h"
 #include "recorder/core/trace.h"
@@ -17,7 +18,6 @@
 #include "recorder/engine/recordinggraph.h"
 #include "recorder/engine/snapshotgraph.h"
 #include "recorder/panel/recordingnames.h"
-#include "recorder/panel/recordingstate.h"
 #include "recorder/panel/statustext.h"
 #include "recorder/region/browsertitle.h"
 

@@ -3,10 +3,10 @@
 #include "platform/bus/windowbus.h"
 #include "platform/core/codepage.h"
 #include "platform/core/messagebox.h"
+#include "recorder/core/recordingstate.h"
 #include "recorder/core/settingsstore.h"
 #include "recorder/core/startupfacts.h"
 #include "recorder/core/trace.h"
-#include "recorder/panel/recordingstate.h"
 #include "recorder/recordings/recordingsshell.h"
 
 #include <QCoreApplication>

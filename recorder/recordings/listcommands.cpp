@@ -2,9 +2,9 @@
 
 #include "platform/core/messagebox.h"
 #include "recorder/core/outsideprograms.h"
+#include "recorder/core/recordingstate.h"
 #include "recorder/core/settingsstore.h"
 #include "recorder/core/trace.h"
-#include "recorder/panel/recordingstate.h"
 #include "recorder/recordings/recordingsshell.h"
 
 #include <QFile>

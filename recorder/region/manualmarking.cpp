@@ -5,9 +5,9 @@
 #include "platform/desktop/x11desktop.h"
 #include "recorder/core/messages.h"
 #include "recorder/core/outsideprograms.h"
+#include "recorder/core/recordingstate.h"
 #include "recorder/core/settingsstore.h"
 #include "recorder/core/startupfacts.h"
-#include "recorder/panel/recordingstate.h"
 #include "recorder/region/markgeometry.h"
 #include "recorder/region/windowfinder.h"
 
@@ -337,7 +337,8 @@ void ManualMarking::rightReleased() {
 }
 
 void ManualMarking::setMarkersShown(bool shown) {
-    for (QWidget* marker : {static_cast<QWidget*>(left_.get()), static_cast<QWidget*>(right_.get())})
+    for (QWidget* marker :
+         {static_cast<QWidget*>(left_.get()), static_cast<QWidget*>(right_.get())})
         if (marker)
             marker->setVisible(shown);
 }

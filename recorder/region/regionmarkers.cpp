@@ -2,10 +2,10 @@
 
 #include "platform/desktop/x11desktop.h"
 #include "recorder/core/messages.h"
+#include "recorder/core/recordingstate.h"
 #include "recorder/core/settingsstore.h"
 #include "recorder/core/startupfacts.h"
 #include "recorder/core/trace.h"
-#include "recorder/panel/recordingstate.h"
 #include "recorder/region/markgeometry.h"
 #include "recorder/region/regionstate.h"
 #include "recorder/region/searchstate.h"

@@ -4,8 +4,8 @@
 
 #include "platform/bus/windowbus.h"
 #include "platform/core/knownfolders.h"
+#include "recorder/core/recordingstate.h"
 #include "recorder/core/settingsstore.h"
-#include "recorder/panel/recordingstate.h"
 #include "recorder/recordings/authoringtool.h"
 #include "recorder/recordings/dvdauthoring.h"
 #include "recorder/recordings/makedvddlg.h"

@@ -3,9 +3,9 @@
 // region-window search.
 
 #include "platform/desktop/x11desktop.h"
+#include "recorder/core/recordingstate.h"
 #include "recorder/core/settingsstore.h"
 #include "recorder/core/startupfacts.h"
-#include "recorder/panel/recordingstate.h"
 #include "recorder/region/markgeometry.h"
 #include "recorder/region/regionmarkers.h"
 #include "recorder/region/regionpanel.h"

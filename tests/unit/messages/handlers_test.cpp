@@ -5,10 +5,10 @@
 
 #include "platform/bus/windowmessages.h"
 #include "platform/core/codepage.h"
+#include "recorder/core/recordingstate.h"
 #include "recorder/core/settingsformat.h"
 #include "recorder/core/settingsstore.h"
 #include "recorder/core/startupfacts.h"
-#include "recorder/panel/recordingstate.h"
 #include "tests/support/programrunner.h"
 #include "tests/support/tempworld.h"
 

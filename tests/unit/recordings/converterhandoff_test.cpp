@@ -6,9 +6,9 @@
 
 #include "platform/core/programs.h"
 #include "platform/core/registry.h"
+#include "recorder/core/recordingstate.h"
 #include "recorder/core/settingsstore.h"
 #include "recorder/core/startupfacts.h"
-#include "recorder/panel/recordingstate.h"
 #include "recorder/recordings/converterhandoff.h"
 #include "tests/support/programrunner.h"
 

@@ -3,8 +3,8 @@
 
 #include "recordingsworld.h"
 
+#include "recorder/core/recordingstate.h"
 #include "recorder/core/settingsstore.h"
-#include "recorder/panel/recordingstate.h"
 #include "recorder/recordings/listcommands.h"
 
 #include <QFile>

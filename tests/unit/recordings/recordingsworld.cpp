@@ -1,8 +1,8 @@
 #include "recordingsworld.h"
 
 #include "platform/bus/windowmessages.h"
+#include "recorder/core/recordingstate.h"
 #include "recorder/core/settingsstore.h"
-#include "recorder/panel/recordingstate.h"
 #include "recorder/recordings/dvdauthoring.h"
 
 #include <QDir>
