@@ -229,9 +229,17 @@ TEST(RunningRecorder, LevelMeterReadingsReachThePanelHandler) {
     testsupport::ProgramRunner recorder(QStringLiteral("PelloraVideo"), {}, recorderWorld);
     ASSERT_TRUE(waitUntil([] { return platform::findWindow(QStringLiteral("Tarvo")); }, 25000))
         << recorder.output().toStdString();
+    // The panel's first tick closes a level meter with the automatic audio
+    // set-up: the meter of this test starts after it.
+    const QString tracePath = recorderWorld.root() + QStringLiteral("/trace.log");
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return QString::fromUtf8(testsupport::TempWorld::readFile(tracePath))
+                .contains(QStringLiteral("Panel started"));
+        },
+        25000));
     testsupport::ProgramRunner meter(QStringLiteral("Tuldra"), {QStringLiteral("mini_wnd")},
                                      recorderWorld);
-    const QString tracePath = recorderWorld.root() + QStringLiteral("/trace.log");
     EXPECT_TRUE(waitUntil(
         [&] {
             return QString::fromUtf8(testsupport::TempWorld::readFile(tracePath))
