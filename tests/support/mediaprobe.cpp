@@ -7,6 +7,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace testsupport {
 namespace {
 
@@ -98,6 +100,45 @@ double meanVolumeDb(const QString& path, int audioStream) {
     if (!match.hasMatch() || match.captured(1) == QLatin1String("-inf"))
         return -200;
     return match.captured(1).toDouble();
+}
+
+DecodeResult decodeFile(const QString& path) {
+    DecodeResult result;
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-nostdin"),
+                  QStringLiteral("-i"), path, QStringLiteral("-f"), QStringLiteral("null"),
+                  QStringLiteral("-")});
+    if (!ffmpeg.waitForFinished(120000)) {
+        result.errors = QStringLiteral("ffmpeg did not finish");
+        return result;
+    }
+    result.errors = QString::fromUtf8(ffmpeg.readAllStandardError()).trimmed();
+    result.ok = ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
+    // The packets' own times: a header's length is not trusted.
+    QProcess ffprobe;
+    ffprobe.start(QStringLiteral("ffprobe"),
+                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                   QStringLiteral("v:0"), QStringLiteral("-show_entries"),
+                   QStringLiteral("packet=pts_time,duration_time"), QStringLiteral("-of"),
+                   QStringLiteral("csv=p=0"), path});
+    if (!ffprobe.waitForFinished(120000))
+        return result;
+    double first = -1, end = 0;
+    const QStringList lines =
+        QString::fromUtf8(ffprobe.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    for (const QString& line : lines) {
+        const QStringList fields = line.trimmed().split(u',');
+        bool ok = false;
+        const double pts = fields.value(0).toDouble(&ok);
+        if (!ok)
+            continue;
+        first = first < 0 ? pts : std::min(first, pts);
+        end = std::max(end, pts + fields.value(1).toDouble());
+    }
+    if (first >= 0)
+        result.videoSeconds = end - first;
+    return result;
 }
 
 SequenceHeader readSequenceHeader(const QString& path) {

@@ -40,6 +40,15 @@ ProbeResult probeFile(const QString& path);
 // when it cannot be measured.
 double meanVolumeDb(const QString& path, int audioStream = 0);
 
+// A whole file decoded, as a player would read it even without the length
+// its header may lack (a file cut off by a crash).
+struct DecodeResult {
+    bool ok = false;         // ffmpeg read and decoded it to the end without a fatal error
+    QString errors;          // what ffmpeg reported on the way
+    double videoSeconds = 0; // from the first video frame to the end of the last
+};
+DecodeResult decodeFile(const QString& path);
+
 // What the first MPEG-2 sequence header of a program stream declares (with
 // its sequence extension): the peak bit rate and the video buffer size.
 struct SequenceHeader {

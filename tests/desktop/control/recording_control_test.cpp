@@ -5,6 +5,7 @@
 #include "platform/core/codepage.h"
 #include "tests/support/mediaprobe.h"
 #include "tests/support/programrunner.h"
+#include "tests/support/runningrecorder.h"
 #include "tests/support/tempworld.h"
 
 #include <gtest/gtest.h>
@@ -14,111 +15,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRegularExpression>
-
-#include <memory>
 
 using namespace testsupport;
 
 namespace {
 
-const QString kFrame = QStringLiteral("Pellora Video");
-const QString kPanel = QStringLiteral("Tarvo");
-
-// A recorder running in a world of its own, with a video playing in the
-// capture area and the test desktop's tone in the speakers.
-class RunningRecorder {
-public:
-    // `extra`: settings of the test, in place before the recorder starts.
-    explicit RunningRecorder(std::initializer_list<std::pair<const char*, QString>> extra = {}) {
-        // The first-run settings, with the capture area on the playing video.
-        QDir().mkpath(world.dataFolder());
-        QByteArray settings = TempWorld::readFile(builtProgramFolder() + "/Settings.ini");
-        TempWorld::writeFile(settingsPath(), settings);
-        set({{"Recording Folder: ", recordingFolder()},
-             {"xTop: ", "200"},
-             {"yTop: ", "120"},
-             {"xBottom: ", "840"},
-             {"yBottom: ", "480"},
-             {"Screen: ", "1"},
-             {"Video Preview: ", "0"},
-             {"Max File Time: ", "0"},
-             {"ShowStart: ", "0"},
-             {"BasicTheme: ", "0"},
-             {"AutoMark: ", "0"},
-             {"Spekto: ", "1"},
-             {"Audio Source: ", "VarAru5"},
-             {"Audio Output: ", "Out"}});
-        set(extra);
-        QDir().mkpath(recordingFolder());
-        video = std::make_unique<PlayingVideo>(200, 120, 640, 360);
-        recorder =
-            std::make_unique<ProgramRunner>(QStringLiteral("PelloraVideo"), QStringList{}, world);
-        ready = waitUntil([] { return platform::findWindow(kPanel); }, 25000) &&
-                waitUntil([this] { return trace().contains("Panel started"); }, 10000);
-    }
-    ~RunningRecorder() {
-        platform::postMessage(kFrame, platform::WM_CLOSE, 0, 0);
-        recorder->waitForExit(15000);
-    }
-
-    QString settingsPath() const { return world.dataFolder() + QStringLiteral("/Settings.ini"); }
-    QString recordingFolder() const { return world.root() + QStringLiteral("/recordings"); }
-    QString tracePath() const { return world.root() + QStringLiteral("/trace.log"); } // the world's
-    QByteArray trace() const { return TempWorld::readFile(tracePath()); }
-
-    // Rewrites key lines of Settings.ini (the recorder reads it at each start).
-    void set(std::initializer_list<std::pair<const char*, QString>> values) {
-        QByteArray file = TempWorld::readFile(settingsPath());
-        QList<QByteArray> lines = file.split('\n');
-        for (const auto& [key, value] : values) {
-            const QByteArray entry = QByteArray(key) + platform::toAnsi(value) + '\r';
-            bool found = false;
-            for (QByteArray& line : lines)
-                if (line.startsWith(key)) {
-                    line = entry;
-                    found = true;
-                }
-            if (!found) // a key the template leaves to its default
-                lines.insert(lines.size() - (lines.last().isEmpty() ? 1 : 0), entry);
-        }
-        TempWorld::writeFile(settingsPath(), lines.join('\n'));
-    }
-
-    // The record/stop request of the hot key, as the panel receives it.
-    void recordKey() {
-        platform::sendMessage(kPanel, platform::registerWindowMessage("WM_RECORD_STOP_STR"), 0, 0);
-    }
-    void pauseKey() {
-        platform::sendMessage(kPanel, platform::registerWindowMessage("WM_RECORD_PAUSE_STR"), 1, 0);
-    }
-    // The status lines shown so far.
-    QStringList statusLines() const {
-        QStringList lines;
-        const QString text = QString::fromUtf8(trace());
-        static const QRegularExpression status(QStringLiteral("Status: ([^\r\n]*)"));
-        for (auto it = status.globalMatch(text); it.hasNext();)
-            lines << it.next().captured(1);
-        return lines;
-    }
-    QStringList recordings() const {
-        return QDir(recordingFolder()).entryList(QDir::Files, QDir::Name);
-    }
-    bool recordingRuns() const { return trace().count("RUNNING") > runsSeen; }
-
-    TempWorld world;
-    std::unique_ptr<PlayingVideo> video;
-    std::unique_ptr<ProgramRunner> recorder;
-    bool ready = false;
-    int runsSeen = 0;
-};
-
-// Waits for a number of seconds of the recording to pass.
-void waitSeconds(double seconds) {
-    QElapsedTimer clock;
-    clock.start();
-    waitUntil([&] { return clock.elapsed() >= seconds * 1000; }, int(seconds * 1000) + 1000);
-}
+const QString kFrame = RunningRecorder::kFrame;
+const QString kPanel = RunningRecorder::kPanel;
 
 struct FormatCase {
     int protocol;
@@ -278,35 +181,50 @@ TEST(RecordingRequests, CopyDataCommandRecordsForItsSeconds) {
     EXPECT_EQ(p.video()->width, 640);
 }
 
-// A full disk ends the recording with a message; the program goes on and
-// records again elsewhere; what was written plays.
+// A full disk ends the recording with a message that names the file, in
+// every kind of container; what was written plays; the program goes on and
+// records again elsewhere.
 TEST(RecordingFailures, FullDiskStopsWithAMessageAndTheRecorderGoesOn) {
     RunningRecorder r;
     ASSERT_TRUE(r.ready) << r.recorder->output().toStdString();
-    const QString small = r.world.root() + QStringLiteral("/small");
-    QDir().mkpath(small);
-    ASSERT_EQ(QProcess::execute(QStringLiteral("mount"),
-                                {"-t", "tmpfs", "-o", "size=1500k", "tmpfs", small}),
-              0)
-        << "cannot mount a small file system";
-    r.set({{"Protocol: ", "0"}, {"Video Bitrate: ", "6000"}, {"Recording Folder: ", small}});
-    r.recordKey();
-    const bool told = waitUntil(
-        [&] {
-            return r.world.shownMessages().join('|').contains(
-                "The recording stopped because of an error");
-        },
-        40000);
-    const ProbeResult p = probeFile(small + QStringLiteral("/PLQap.mpg"));
-    QProcess::execute(QStringLiteral("umount"), {"-l", small});
-    ASSERT_TRUE(told) << r.world.shownMessages().join('|').toStdString();
-    EXPECT_TRUE(r.world.shownMessages().join('|').contains(small + "/PLQap.mpg"));
-    ASSERT_TRUE(p.ok) << p.error.toStdString();
-    EXPECT_GT(p.duration, 1);
+    const struct {
+        int protocol;
+        const char* file;
+    } cases[] = {{0, "PLQap.mpg"}, {4, "PLQap.avi"}, {7, "PLQap.mp4"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.protocol);
+        const QString small = r.world.root() + QStringLiteral("/small%1").arg(c.protocol);
+        QDir().mkpath(small);
+        ASSERT_EQ(QProcess::execute(QStringLiteral("mount"),
+                                    {"-t", "tmpfs", "-o", "size=1500k", "tmpfs", small}),
+                  0)
+            << "cannot mount a small file system";
+        r.set({{"Protocol: ", QString::number(c.protocol)},
+               {"Video Bitrate: ", "6000"},
+               {"Recording Folder: ", small}});
+        r.world.clearShownMessages();
+        r.runsSeen = r.trace().count("RUNNING");
+        r.recordKey();
+        const bool told = waitUntil(
+            [&] {
+                return r.world.shownMessages().join('|').contains(
+                    "The recording stopped because of an error");
+            },
+            40000);
+        const QString file = small + u'/' + QLatin1String(c.file);
+        const ProbeResult p = probeFile(file);
+        const DecodeResult d = decodeFile(file);
+        QProcess::execute(QStringLiteral("umount"), {"-l", small});
+        ASSERT_TRUE(told) << r.world.shownMessages().join('|').toStdString();
+        EXPECT_TRUE(r.world.shownMessages().join('|').contains(file));
+        ASSERT_TRUE(p.ok) << p.error.toStdString();
+        EXPECT_TRUE(d.ok) << d.errors.toStdString();
+        EXPECT_GT(d.videoSeconds, 1) << "what was written plays";
+        ASSERT_TRUE(platform::findWindow(kPanel));
+        waitSeconds(4.5); // past the record key's guard
+    }
     // The recorder still runs and records into a good folder.
-    ASSERT_TRUE(platform::findWindow(kPanel));
-    r.set({{"Recording Folder: ", r.recordingFolder()}});
-    waitSeconds(4.5);
+    r.set({{"Protocol: ", "0"}, {"Recording Folder: ", r.recordingFolder()}});
     r.runsSeen = r.trace().count("RUNNING");
     r.recordKey();
     ASSERT_TRUE(waitUntil([&] { return r.recordingRuns(); }, 20000));
