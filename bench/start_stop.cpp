@@ -4,16 +4,13 @@
 //   start_stop PROTOCOL ROUNDS SECONDS
 //
 // Drives the recorder from outside as the hot keys do (its registered
-// messages) in a world of its own, with the capture area at 200,120 640x360
-// (the caller plays a video there). The file's length is sampled every 2 ms
-// while it records; afterwards ffprobe says where the first video packet
-// ends, and the first sample at or past that byte is the first frame's time.
-// The stop counts until the recorder reports the file closed.
+// messages) in a world of its own, with a video playing in its capture
+// area. The file's length is sampled every 2 ms while it records; afterwards ffprobe says where the
+// first video packet ends, and the first sample at or past that byte is the first frame's time. The
+// stop counts until the recorder reports the file closed.
 
-#include "platform/bus/windowbus.h"
-#include "platform/core/codepage.h"
 #include "tests/support/programrunner.h"
-#include "tests/support/tempworld.h"
+#include "tests/support/runningrecorder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,25 +26,6 @@
 using namespace testsupport;
 
 namespace {
-
-const QString kFrame = QStringLiteral("Pellora Video");
-const QString kPanel = QStringLiteral("Tarvo");
-
-void setKeys(const QString& path, const std::vector<std::pair<QByteArray, QString>>& values) {
-    QList<QByteArray> lines = TempWorld::readFile(path).split('\n');
-    for (const auto& [key, value] : values) {
-        const QByteArray entry = key + platform::toAnsi(value) + '\r';
-        bool found = false;
-        for (QByteArray& line : lines)
-            if (line.startsWith(key)) {
-                line = entry;
-                found = true;
-            }
-        if (!found)
-            lines.insert(lines.size() - 1, entry);
-    }
-    TempWorld::writeFile(path, lines.join('\n'));
-}
 
 // The byte where the first video packet ends, by ffprobe; -1 when unknown.
 qint64 firstVideoPacketEnd(const QString& file) {
@@ -85,39 +63,15 @@ int main(int argc, char** argv) {
     // Requests closer than about five seconds to the last one are ignored.
     const double seconds = std::max(6.0, QString::fromLatin1(argv[3]).toDouble());
 
-    TempWorld world;
-    const QString settings = world.dataFolder() + QStringLiteral("/Settings.ini");
-    const QString folder = world.root() + QStringLiteral("/recordings");
-    QDir().mkpath(world.dataFolder());
-    QDir().mkpath(folder);
-    TempWorld::writeFile(
-        settings, TempWorld::readFile(builtProgramFolder() + QStringLiteral("/Settings.ini")));
-    setKeys(settings, {{"Recording Folder: ", folder},
-                       {"xTop: ", "200"},
-                       {"yTop: ", "120"},
-                       {"xBottom: ", "840"},
-                       {"yBottom: ", "480"},
-                       {"Screen: ", "1"},
-                       {"Video Preview: ", "0"},
-                       {"Max File Time: ", "0"},
-                       {"ShowStart: ", "0"},
-                       {"BasicTheme: ", "0"},
-                       {"AutoMark: ", "0"},
-                       {"Spekto: ", "1"},
-                       {"Audio Source: ", "VarAru5"},
-                       {"Audio Output: ", "Out"},
-                       {"Protocol: ", QString::number(protocol)}});
-    const QString tracePath = world.root() + QStringLiteral("/trace.log");
-    auto stoppedCount = [&] { return TempWorld::readFile(tracePath).count("Recording Stopped: "); };
-
-    ProgramRunner recorder(QStringLiteral("PelloraVideo"), {}, world);
-    if (!waitUntil([] { return platform::findWindow(kPanel); }, 30000) ||
-        !waitUntil([&] { return TempWorld::readFile(tracePath).contains("Panel started"); },
-                   15000)) {
-        std::fprintf(stderr, "the recorder did not start\n%s\n", qPrintable(recorder.output()));
+    // The recorder in a world of its own, with a video playing in its
+    // capture area (200,120 640x360) and the tone in the speakers.
+    RunningRecorder r({{"Protocol: ", QString::number(protocol)}});
+    if (!r.ready) {
+        std::fprintf(stderr, "the recorder did not start\n%s\n", qPrintable(r.recorder->output()));
         return 1;
     }
-    const auto recordKey = platform::registerWindowMessage(QStringLiteral("WM_RECORD_STOP_STR"));
+    const QString folder = r.recordingFolder();
+    auto stoppedCount = [&] { return r.trace().count("Recording Stopped: "); };
 
     std::vector<double> starts, stops;
     std::printf("%-8s %-5s %10s %10s %9s\n", "protocol", "round", "start-ms", "stop-ms", "file-MB");
@@ -126,7 +80,7 @@ int main(int argc, char** argv) {
         const int stoppedBefore = stoppedCount();
         QElapsedTimer clock;
         clock.start();
-        platform::sendMessage(kPanel, recordKey, 0, 0);
+        r.recordKey();
         // Samples of (ms since the request, file length) while it records.
         std::vector<std::pair<double, qint64>> samples;
         QString file;
@@ -148,7 +102,7 @@ int main(int argc, char** argv) {
         }
         QElapsedTimer stopClock;
         stopClock.start();
-        platform::sendMessage(kPanel, recordKey, 0, 0);
+        r.recordKey();
         waitUntil([&] { return stoppedCount() > stoppedBefore; }, 60000);
         const double stopMs = stopClock.nsecsElapsed() / 1e6;
 
@@ -171,7 +125,5 @@ int main(int argc, char** argv) {
         waitUntil([&] { return pause.elapsed() > 5000; }, 6000);
     }
     std::printf("median   %-5s %10.0f %10.0f\n", "", median(starts), median(stops));
-    platform::postMessage(kFrame, platform::WM_CLOSE, 0, 0);
-    recorder.waitForExit(15000);
     return starts.size() == std::size_t(rounds) ? 0 : 1;
 }
