@@ -104,3 +104,36 @@ TEST(LostSoundDevice, TheRecordingGoesOnAndTheStopFinishesTheFile) {
     const DecodeResult d = decodeFile(file);
     EXPECT_TRUE(d.ok) << d.errors.toStdString();
 }
+
+// A recording of a named sound source whose device is unloaded: it must not
+// go on with some other sound, so it ends with the error message; the panel
+// keeps answering and what was written plays.
+TEST(LostSoundDevice, ANamedSourceThatGoesAwayEndsTheRecording) {
+    TestSpeakers speakers;
+    ASSERT_TRUE(speakers.loaded());
+    RunningRecorder r({{"Protocol: ", "7"},
+                       {"Audio Source: ", "Monitor of Lost"},
+                       {"Audio Output: ", "Capture"},
+                       {"Spekto: ", "0"}});
+    ASSERT_TRUE(r.ready) << r.recorder->output().toStdString();
+    r.recordKey();
+    ASSERT_TRUE(waitUntil([&] { return r.recordingRuns(); }, 20000))
+        << r.world.shownMessages().join('|').toStdString();
+    waitSeconds(4);
+    speakers.unplug();
+    const qint64 slowest = slowestAnswer(3000);
+    EXPECT_GE(slowest, 0) << "the panel is gone";
+    EXPECT_LT(slowest, 1000) << "longest answer after the source went away, ms";
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return r.world.shownMessages().join('|').contains(
+                "The recording stopped because of an error");
+        },
+        20000))
+        << r.world.shownMessages().join('|').toStdString();
+    const QStringList files = r.recordings();
+    ASSERT_EQ(files.size(), 1) << files.join(',').toStdString();
+    const DecodeResult d = decodeFile(r.recordingFolder() + u'/' + files.first());
+    EXPECT_TRUE(d.ok) << d.errors.toStdString();
+    EXPECT_GT(d.videoSeconds, 3);
+}
