@@ -1,0 +1,1 @@
+// Compiles the shared test headers once; the programs reuse the result.
