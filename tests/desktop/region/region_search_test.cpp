@@ -126,14 +126,11 @@ TEST_F(RegionSearch, FindsAPlayingVideoBesideChangingText) {
     ticker->show();
     auto video = std::make_unique<VideoWindow>(QRect(left, top, width, height),
                                                QStringLiteral("Clip player"));
-    video->show();
+    ASSERT_FALSE(regiontest::waitForMapped(*ticker).isEmpty());
+    // The recorder's tracker picks the focused window and names it.
+    ASSERT_TRUE(pick(*video)) << trace().toStdString();
     const QRect truth = regiontest::waitForMapped(*video);
     ASSERT_FALSE(truth.isEmpty());
-    ASSERT_FALSE(regiontest::waitForMapped(*ticker).isEmpty());
-    video->activateWindow();
-    // The recorder's tracker picks the focused window and names it.
-    ASSERT_TRUE(waitForTrace(QStringLiteral("Status: Clip player"), 0, 10000))
-        << trace().toStdString();
 
     const qsizetype from = trace().size();
     QElapsedTimer clock;
