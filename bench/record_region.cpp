@@ -92,6 +92,10 @@ int main(int argc, char** argv) {
                      "[--with-audio]\n");
         return 2;
     }
+    // Caches (GStreamer's list of plugins among them) stay the user's, as for
+    // the recorder itself: a fresh one would add a plugin scan to the run.
+    if (qEnvironmentVariableIsEmpty("XDG_CACHE_HOME"))
+        qputenv("XDG_CACHE_HOME", (QDir::homePath() + QStringLiteral("/.cache")).toUtf8());
     QTemporaryDir home;
     qputenv("HOME", home.path().toUtf8());
     qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
