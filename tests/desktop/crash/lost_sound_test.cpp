@@ -69,6 +69,21 @@ qint64 slowestAnswer(int milliseconds) {
     return slowest;
 }
 
+// Starts a recording, unplugs the test speakers four seconds in and checks
+// that the panel keeps answering at once for three seconds after.
+void recordThenUnplug(RunningRecorder& r, TestSpeakers& speakers) {
+    ASSERT_TRUE(r.ready) << r.recorder->output().toStdString();
+    r.recordKey();
+    ASSERT_TRUE(waitUntil([&] { return r.recordingRuns(); }, 20000))
+        << r.world.shownMessages().join('|').toStdString();
+    waitSeconds(4);
+    speakers.unplug();
+    const qint64 slowest = slowestAnswer(3000);
+    EXPECT_GE(slowest, 0) << "the panel is gone";
+    EXPECT_LT(slowest, 1000) << "longest answer after the device went away, ms";
+    ::testing::Test::RecordProperty("slowest_answer_ms", int(slowest));
+}
+
 } // namespace
 
 // The output whose sound is recorded is unloaded in the middle of a
@@ -78,16 +93,9 @@ TEST(LostSoundDevice, TheRecordingGoesOnAndTheStopFinishesTheFile) {
     TestSpeakers speakers;
     ASSERT_TRUE(speakers.loaded());
     RunningRecorder r({{"Protocol: ", "7"}, {"Audio Source: ", "VarAru5"}, {"Spekto: ", "1"}});
-    ASSERT_TRUE(r.ready) << r.recorder->output().toStdString();
-    r.recordKey();
-    ASSERT_TRUE(waitUntil([&] { return r.recordingRuns(); }, 20000))
-        << r.world.shownMessages().join('|').toStdString();
-    waitSeconds(4);
-    speakers.unplug();
-    const qint64 slowest = slowestAnswer(3000);
-    EXPECT_GE(slowest, 0) << "the panel is gone";
-    EXPECT_LT(slowest, 1000) << "longest answer after the output went away, ms";
-    RecordProperty("slowest_answer_ms", int(slowest));
+    recordThenUnplug(r, speakers);
+    if (HasFatalFailure())
+        return;
     EXPECT_FALSE(r.world.shownMessages().join('|').contains("The recording stopped"))
         << r.world.shownMessages().join('|').toStdString();
     r.recordKey();
@@ -115,15 +123,9 @@ TEST(LostSoundDevice, ANamedSourceThatGoesAwayEndsTheRecording) {
                        {"Audio Source: ", "Monitor of Lost"},
                        {"Audio Output: ", "Capture"},
                        {"Spekto: ", "0"}});
-    ASSERT_TRUE(r.ready) << r.recorder->output().toStdString();
-    r.recordKey();
-    ASSERT_TRUE(waitUntil([&] { return r.recordingRuns(); }, 20000))
-        << r.world.shownMessages().join('|').toStdString();
-    waitSeconds(4);
-    speakers.unplug();
-    const qint64 slowest = slowestAnswer(3000);
-    EXPECT_GE(slowest, 0) << "the panel is gone";
-    EXPECT_LT(slowest, 1000) << "longest answer after the source went away, ms";
+    recordThenUnplug(r, speakers);
+    if (HasFatalFailure())
+        return;
     ASSERT_TRUE(waitUntil(
         [&] {
             return r.world.shownMessages().join('|').contains(
