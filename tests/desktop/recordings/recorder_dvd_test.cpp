@@ -3,9 +3,8 @@
 // the newest recording a second later.
 
 #include "platform/bus/windowbus.h"
-#include "platform/core/codepage.h"
 #include "tests/support/mediaprobe.h"
-#include "tests/support/programrunner.h"
+#include "tests/support/runningrecorder.h"
 #include "tests/support/tempworld.h"
 
 #include <gtest/gtest.h>
@@ -16,71 +15,20 @@
 #include <QFile>
 #include <QProcess>
 
-#include <memory>
 
 using namespace testsupport;
 
 namespace {
 
-const QString kFrame = QStringLiteral("Pellora Video");
-const QString kPanel = QStringLiteral("Tarvo");
-
-class DvdRecorder {
-public:
-    DvdRecorder() {
-        QDir().mkpath(world.dataFolder());
-        TempWorld::writeFile(settingsPath(),
-                             TempWorld::readFile(builtProgramFolder() + "/Settings.ini"));
-        QDir().mkpath(recordingFolder());
-        set({{"Recording Folder: ", recordingFolder()},
-             {"Protocol: ", "2"},
-             {"DVD_Mode: ", "35"}, // DVD, NTSC, 16:9
-             {"MakeDVD: ", "1"},
-             {"Max File Time: ", "20"},
-             {"xTop: ", "200"},
-             {"yTop: ", "120"},
-             {"xBottom: ", "840"},
-             {"yBottom: ", "480"},
-             {"Screen: ", "1"},
-             {"Video Preview: ", "0"},
-             {"ShowStart: ", "0"},
-             {"BasicTheme: ", "0"},
-             {"AutoMark: ", "0"},
-             {"Spekto: ", "1"},
-             {"Audio Source: ", "VarAru5"},
-             {"Audio Output: ", "Out"}});
-        video = std::make_unique<PlayingVideo>(200, 120, 640, 360);
-        recorder =
-            std::make_unique<ProgramRunner>(QStringLiteral("PelloraVideo"), QStringList{}, world);
-        ready = waitUntil([] { return platform::findWindow(kPanel); }, 25000) &&
-                waitUntil([this] { return trace().contains("Panel started"); }, 10000);
-    }
-    ~DvdRecorder() {
-        platform::postMessage(kFrame, platform::WM_CLOSE, 0, 0);
-        recorder->waitForExit(15000);
-    }
-    QString settingsPath() const { return world.dataFolder() + QStringLiteral("/Settings.ini"); }
-    QString recordingFolder() const { return world.root() + QStringLiteral("/recordings"); }
-    QByteArray trace() const { return TempWorld::readFile(world.root() + "/trace.log"); }
-    void set(std::initializer_list<std::pair<const char*, QString>> values) {
-        QList<QByteArray> lines = TempWorld::readFile(settingsPath()).split('\n');
-        for (const auto& [key, value] : values)
-            for (QByteArray& line : lines)
-                if (line.startsWith(key))
-                    line = QByteArray(key) + platform::toAnsi(value) + '\r';
-        TempWorld::writeFile(settingsPath(), lines.join('\n'));
-    }
-
-    TempWorld world;
-    std::unique_ptr<PlayingVideo> video;
-    std::unique_ptr<ProgramRunner> recorder;
-    bool ready = false;
-};
+const QString kPanel = RunningRecorder::kPanel;
 
 } // namespace
 
 TEST(RecorderDvd, DvdRecordingMakesItsDvdFolderASecondAfterTheListOpens) {
-    DvdRecorder r;
+    RunningRecorder r({{"Protocol: ", "2"},
+                       {"DVD_Mode: ", "35"}, // DVD, NTSC, 16:9
+                       {"MakeDVD: ", "1"},
+                       {"Max File Time: ", "20"}});
     ASSERT_TRUE(r.ready) << r.recorder->output().toStdString();
     platform::sendMessage(kPanel, platform::registerWindowMessage("WM_RECORD_STOP_STR"), 0, 0);
     // The time limit stops the recording, and the stop opens the list.
