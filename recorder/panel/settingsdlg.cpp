@@ -335,8 +335,11 @@ void SettingsDlg::showSettings() {
         recordingTime_->setToolTip(QStringLiteral("Stop after this time (hh:mm:ss); empty for "
                                                   "no limit"));
         fullScreen_->setToolTip(QStringLiteral("Record the whole screen"));
+        // An X11 screen copy cannot leave one window out, so the choice is
+        // kept in the settings but changes nothing here; the tip says so.
         setTopWindow_->setToolTip(
-            QStringLiteral("Keep the control panel visible beside the recorded area"));
+            QStringLiteral("Kept for other systems: on this desktop the control panel is recorded "
+                           "whenever it covers the recorded area"));
     }
     showMonitorLabel();
     showModeLabels();
