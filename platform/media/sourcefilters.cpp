@@ -1,8 +1,10 @@
 // Screen and audio capture sources.
+#include "platform/media/driftkeeper.h"
 #include "platform/media/elementproperties.h"
 #include "platform/media/filtermakers.h"
 #include "platform/media/interfaces.h"
 #include "platform/media/pulsedevices.h"
+#include "platform/media/screenconvert.h"
 
 #include <algorithm>
 
@@ -30,11 +32,13 @@ struct ScreenSettings {
     std::uint64_t window = 0; // X window to follow; 0 for the region
 };
 
-// The elements of a screen source: ximagesrc → rate caps → queue → videoconvert →
-// I420 → videorate, with a probe that drops a frame whose time is not after
-// the one before (seen right after a resume). The picture leaves in I420,
-// which every encoder takes, converted once; and in ordinary memory, so the
-// rate keeper can restamp a frame without copying the screen image.
+// The elements of a screen source: ximagesrc → rate caps → queue → screen
+// converter → videoconvert → I420 → videorate, with a probe that drops a frame
+// whose time is not after the one before (seen right after a resume). The
+// picture leaves in I420, which every encoder takes, converted once (by the
+// screen converter from a 32-bit screen; videoconvert only passes it on then,
+// and converts what other screens give); and in ordinary memory, so the rate
+// keeper can restamp a frame without copying the screen image.
 class ScreenElements {
 public:
     ScreenElements(const FilterPtr& f) {
@@ -43,10 +47,12 @@ public:
         // Conversion runs on a thread of its own, so a slow frame never makes
         // the next capture late.
         GstElement* queue = f->addElement(makeElement("queue"));
+        GstElement* screen =
+            registerScreenConvert() ? f->addElement(makeElement(kScreenConvertFactory)) : nullptr;
         GstElement* convert = f->addElement(makeElement("videoconvert"));
         GstElement* format = f->addElement(makeElement("capsfilter"));
         rate_ = f->addElement(makeElement("videorate"));
-        if (!src_ || !caps_ || !queue || !convert || !format || !rate_)
+        if (!src_ || !caps_ || !queue || !screen || !convert || !format || !rate_)
             return;
         g_object_set(src_, "use-damage", FALSE, nullptr);
         g_object_set(queue, "max-size-buffers", 4u, "max-size-bytes", 0u, "max-size-time",
@@ -58,7 +64,7 @@ public:
         CapsRef i420 = CapsRef::adopt(
             gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "I420", nullptr));
         g_object_set(format, "caps", i420.get(), nullptr);
-        ok_ = linkChain({src_, caps_, queue, convert, format, rate_});
+        ok_ = linkChain({src_, caps_, queue, screen, convert, format, rate_});
         PadRef pad = PadRef::adopt(gst_element_get_static_pad(caps_, "src"));
         gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_BUFFER, &ScreenElements::dropStale,
                           new GstClockTime(GST_CLOCK_TIME_NONE),
@@ -276,7 +282,39 @@ void onSourceMoved(GObject* src, GParamSpec*, gpointer) {
     g_error_free(error);
 }
 
-// pulsesrc → caps → audiorate (so the audio starts at 0 and has no holes).
+// Moves the times of the sound source's blocks as its drift keeper says; a
+// flush starts the keeping over.
+struct KeptDrift {
+    GstElement* source; // owns the pad the probe sits on
+    DriftKeeper keeper;
+};
+
+GstPadProbeReturn keepDrift(GstPad*, GstPadProbeInfo* info, gpointer data) {
+    auto* kept = static_cast<KeptDrift*>(data);
+    if (info->type & GST_PAD_PROBE_TYPE_EVENT_FLUSH) {
+        if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_FLUSH_STOP)
+            kept->keeper.restart();
+        return GST_PAD_PROBE_OK;
+    }
+    GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+    GstRef<GstClock> clock = GstRef<GstClock>::adopt(gst_element_get_clock(kept->source));
+    if (!clock.get() || !GST_BUFFER_PTS_IS_VALID(buffer) || !GST_BUFFER_DURATION_IS_VALID(buffer))
+        return GST_PAD_PROBE_OK;
+    const auto now =
+        GST_CLOCK_DIFF(gst_element_get_base_time(kept->source), gst_clock_get_time(clock.get()));
+    const auto pts = static_cast<std::int64_t>(GST_BUFFER_PTS(buffer));
+    const std::int64_t shift =
+        kept->keeper.observe(pts + static_cast<std::int64_t>(GST_BUFFER_DURATION(buffer)), now);
+    if (shift != 0) {
+        buffer = gst_buffer_make_writable(buffer);
+        GST_BUFFER_PTS(buffer) = static_cast<GstClockTime>(std::max<std::int64_t>(0, pts + shift));
+        GST_PAD_PROBE_INFO_DATA(info) = buffer;
+    }
+    return GST_PAD_PROBE_OK;
+}
+
+// pulsesrc → caps → audiorate (so the audio starts at 0 and has no holes),
+// with the source's drift kept off its times.
 FilterPtr pulseFilter(const QString& friendlyName, const QString& device,
                       const QString& outputPin) {
     FilterPtr f = Filter::create(friendlyName);
@@ -293,6 +331,13 @@ FilterPtr pulseFilter(const QString& friendlyName, const QString& device,
     // A short capture buffer: less sound is left unread when the graph stops.
     g_object_set(src, "client-name", "Pellora Video Capture", "buffer-time",
                  static_cast<gint64>(100000), "latency-time", static_cast<gint64>(10000), nullptr);
+    // The rate keeper takes up each correction of the drift keeper whole.
+    g_object_set(rate, "tolerance", static_cast<guint64>(DriftKeeper::kStepNs / 2), nullptr);
+    PadRef srcPad = PadRef::adopt(gst_element_get_static_pad(src, "src"));
+    gst_pad_add_probe(
+        srcPad.get(),
+        static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_FLUSH),
+        keepDrift, new KeptDrift{src, {}}, [](gpointer p) { delete static_cast<KeptDrift*>(p); });
     PinPtr out = f->addStaticPin(outputPin, PinDirection::Output, rate, "src");
     f->addInterface(std::make_unique<ElementPropertyPages>(src));
     auto config = std::make_unique<PulseOutputConfig>(src, caps);
