@@ -101,7 +101,8 @@ TEST(LostSoundDevice, TheRecordingGoesOnAndTheStopFinishesTheFile) {
     r.recordKey();
     ASSERT_TRUE(
         waitUntil([&] { return r.statusLines().join('|').contains("Recording Stopped: "); }, 30000))
-        << "the stop request finishes the file";
+        << "the stop request finishes the file; the trace ends:\n"
+        << r.trace().right(2000).toStdString();
     const QStringList files = r.recordings();
     ASSERT_EQ(files.size(), 1) << files.join(',').toStdString();
     const QString file = r.recordingFolder() + u'/' + files.first();
