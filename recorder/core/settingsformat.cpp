@@ -19,8 +19,14 @@ qsizetype skipBlanks(QStringView text) {
 QString formatValue(const SettingKey& key, const Settings& settings) {
     if (key.type == SettingType::Text)
         return settings.*std::get<QString Settings::*>(key.field);
-    if (key.type == SettingType::Real)
-        return QString::asprintf("%.2f", double(settings.*std::get<float Settings::*>(key.field)));
+    if (key.type == SettingType::Real) {
+        // A value that shows as zero is written "0.00", never "-0.00": the
+        // file then reads back to what it says.
+        double value = double(settings.*std::get<float Settings::*>(key.field));
+        if (std::fabs(value) < 0.005)
+            value = 0.0;
+        return QString::asprintf("%.2f", value);
+    }
     if (std::get<int Settings::*>(key.field) == &Settings::User)
         return QStringLiteral("0");
     return QString::number(settings.*std::get<int Settings::*>(key.field));

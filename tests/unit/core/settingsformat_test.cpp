@@ -1,3 +1,4 @@
+#include "platform/core/codepage.h"
 #include "recorder/core/settingsformat.h"
 
 #include <gtest/gtest.h>
@@ -20,9 +21,16 @@ TEST(SettingsNumbers, DecimalConversionLikeTheFileReader) {
         const char* text;
         int value;
     } cases[] = {
-        {"42", 42},       {"  7x", 7},          {"-3", -3},   {"+5", 5},
-        {"", 0},          {"abc", 0},           {"12 34", 12}, {"99999999999", 2147483647},
-        {"-99999999999", -2147483647 - 1},      {"\t8", 8},
+        {"42", 42},
+        {"  7x", 7},
+        {"-3", -3},
+        {"+5", 5},
+        {"", 0},
+        {"abc", 0},
+        {"12 34", 12},
+        {"99999999999", 2147483647},
+        {"-99999999999", -2147483647 - 1},
+        {"\t8", 8},
     };
     for (const Case& c : cases)
         EXPECT_EQ(parseInt(QString::fromLatin1(c.text)), c.value) << c.text;
@@ -39,9 +47,9 @@ TEST(SettingsNumbers, FloatingConversion) {
 
 TEST(SettingsText, KeysAreFoundAnywhereInTheLineInTableOrder) {
     const Settings s = parsed(QStringLiteral("junk Protocol: 2\n"
-                                             "HideWindow: 1\n"  // not "Hide: "
+                                             "HideWindow: 1\n" // not "Hide: "
                                              "Hide: 2\n"
-                                             "Fullscreen: 1\n"  // not "Screen: "
+                                             "Fullscreen: 1\n" // not "Screen: "
                                              "Video Codec: x264 \n"
                                              "Frame Rate: 29.97\n"
                                              "unknown key: 5\n"));
@@ -129,4 +137,20 @@ TEST(SettingsText, MaxFileTimeText) {
     EXPECT_EQ(maxFileTimeText(0), QString());
     EXPECT_EQ(maxFileTimeText(7200), QStringLiteral("02:00:00"));
     EXPECT_EQ(maxFileTimeText(360000 + 59), QStringLiteral("100:00:59"));
+}
+
+// The file the recorder writes reads back to the same file, whatever it was
+// written from (inputs the fuzzer found, kept in data/).
+TEST(SettingsText, WrittenFileReadsBackToItself) {
+    auto readAndWrite = [](const QByteArray& bytes) {
+        Settings record;
+        applySettingsText(decodeSettingsBytes(bytes), record);
+        return platform::toAnsi(formatSettingsText(record));
+    };
+    for (const char* name : {"settings-roundtrip.bin"}) {
+        QFile f(QStringLiteral(PELLORA_SOURCE_DIR "/tests/unit/core/data/") + QLatin1String(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+        const QByteArray written = readAndWrite(f.readAll());
+        EXPECT_EQ(readAndWrite(written).toStdString(), written.toStdString()) << name;
+    }
 }
