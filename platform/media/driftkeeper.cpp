@@ -13,8 +13,6 @@ std::int64_t DriftKeeper::observe(std::int64_t start, std::int64_t end, std::int
     lastEnd_ = end;
     const std::int64_t wait = now - end;
     if (windowStart_ < 0 || end < windowStart_) { // first block, or the stream went back
-        if (windowStart_ < 0 && windows_ == 0)
-            correction_ = wait - base_; // the first block sets the times roughly at once
         windowStart_ = end;
         windowMin_ = wait;
         return correction_;
@@ -27,13 +25,23 @@ std::int64_t DriftKeeper::observe(std::int64_t start, std::int64_t end, std::int
     windows_ = std::min(windows_ + 1, kWindows);
     windowStart_ = end;
     windowMin_ = wait;
+    if (windows_ < kWindows)
+        return correction_;
     // The middle of the recent shortest waits: a few seconds of a busy
     // machine, when every block is read late, do not move it.
     std::array<std::int64_t, kWindows> sorted = recent_;
-    const auto middle = sorted.begin() + windows_ / 2;
-    std::nth_element(sorted.begin(), middle, sorted.begin() + windows_);
-    const std::int64_t estimate = *middle;
-    // A block read sooner than it can be was timed too late, by as much.
+    std::nth_element(sorted.begin(), sorted.begin() + kWindows / 2, sorted.end());
+    const std::int64_t estimate = sorted[kWindows / 2];
+    if (!haveBase_) {
+        haveBase_ = true;
+        base_ = lastEstimate_ = estimate;
+        return correction_;
+    }
+    if (std::abs(estimate - lastEstimate_) > kJumpNs)
+        base_ += estimate - lastEstimate_;
+    lastEstimate_ = estimate;
+    // A device ahead of the clock is read ever sooner after its blocks end:
+    // its times are too late by how much sooner.
     const std::int64_t wanted = estimate - base_;
     if (std::abs(wanted - correction_) >= kStepNs)
         correction_ = wanted;

@@ -1,17 +1,18 @@
 #pragma once
-// Keeps captured sound on the graph's clock. The sound source times its
-// blocks by counting samples from wherever it started, so they can sit far
-// from the clock the picture is timed by; a sound device runs at its own pace,
-// and the sound server may leave a gap or fill one with silence under load, so
-// they part from it later too. The keeper watches how long after its end each
-// block is read. Scheduling delays only ever make that wait longer, so the
-// shortest wait over two seconds of sound follows the source alone, save when
-// the machine was busy all along; the middle of the last fifteen such
-// shortest waits leaves those out too. The keeper moves the blocks' times so
-// that this wait is one block's length, as it is for a block read as soon as
-// it is whole: at once from the first block, then a step at a time, and the
-// sound's rate keeper after it drops or fills what each step moves. Plain
-// arithmetic, no GStreamer: one source's streaming thread feeds it.
+// Keeps captured sound on the graph's clock. A sound device runs at its own
+// pace: its blocks, timed by counting samples, slowly part from the clock the
+// picture is timed by (tens of milliseconds in ten minutes happens). The
+// keeper watches how long after its end each block is read. Scheduling delays
+// only ever make that wait longer, so the shortest wait over two seconds of
+// sound follows the device's pace, save when the machine was busy all along;
+// the middle of the last fifteen such shortest waits leaves those out too.
+// When that middle value has moved a step away from where it stood in the
+// first half minute, the keeper moves the blocks' times by the same amount,
+// and the sound's rate keeper after it drops or fills that much. A device
+// drifts slowly; a sudden change is the sound server changing its latency (it
+// does so under load), which moves no sound in time, so the keeper takes it as
+// the new normal instead. Plain arithmetic, no GStreamer: one source's
+// streaming thread feeds it.
 
 #include <array>
 #include <cstdint>
@@ -23,9 +24,9 @@ public:
     static constexpr std::int64_t kWindowNs = 2'000'000'000; // sound per shortest wait
     static constexpr int kWindows = 15;                      // shortest waits per estimate
     static constexpr std::int64_t kStepNs = 10'000'000;      // smallest correction
-
-    // BLOCK: the length of the source's blocks, the wait of a block on time.
-    explicit DriftKeeper(std::int64_t block) : block_(block), base_(block) {}
+    // A larger change between two estimates is a change of latency: no device
+    // drifts that fast.
+    static constexpr std::int64_t kJumpNs = 8'000'000;
 
     // A block of sound from START to END in stream time was read at NOW, in
     // the same time (nanoseconds). Returns what to add to the block's times.
@@ -33,14 +34,13 @@ public:
     // aligning its times afresh: the keeping starts over from it.
     std::int64_t observe(std::int64_t start, std::int64_t end, std::int64_t now);
     // The stream starts over (a flush): its times are aligned afresh.
-    void restart() { *this = DriftKeeper(block_); }
+    void restart() { *this = DriftKeeper(); }
     std::int64_t correction() const { return correction_; }
 
 private:
-    std::int64_t block_;
-    std::int64_t base_;                           // the wait the keeper holds the blocks at
-    std::int64_t lastEstimate_ = 0;               // the settled estimate before
-    bool settled_ = false;                        // all kWindows shortest waits are in
+    bool haveBase_ = false;
+    std::int64_t base_ = 0;                       // the estimate with no drift
+    std::int64_t lastEstimate_ = 0;               // the estimate before
     std::array<std::int64_t, kWindows> recent_{}; // the last windows' shortest waits
     int windows_ = 0;                             // how many of them are filled
     int next_ = 0;                                // the one to fill next

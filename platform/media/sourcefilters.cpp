@@ -282,9 +282,11 @@ void onSourceMoved(GObject* src, GParamSpec*, gpointer) {
     g_error_free(error);
 }
 
+// Each correction shows in the GStreamer log as "pellorasound" (GST_DEBUG=pellorasound:4).
+GST_DEBUG_CATEGORY_STATIC(soundDrift);
+
 // Moves the times of the sound source's blocks as its drift keeper says; a
-// flush starts the keeping over. Each new correction goes to the GStreamer log
-// (GST_DEBUG=default:4).
+// flush starts the keeping over.
 struct KeptDrift {
     GstElement* source; // owns the pad the probe sits on
     DriftKeeper keeper;
@@ -321,9 +323,6 @@ GstPadProbeReturn keepDrift(GstPad*, GstPadProbeInfo* info, gpointer data) {
     return GST_PAD_PROBE_OK;
 }
 
-// The sound source's blocks, in microseconds.
-constexpr gint64 kSoundBlockUs = 10000;
-
 // pulsesrc → caps → audiorate (so the audio starts at 0 and has no holes),
 // with the source's drift kept off its times.
 FilterPtr pulseFilter(const QString& friendlyName, const QString& device,
@@ -341,18 +340,15 @@ FilterPtr pulseFilter(const QString& friendlyName, const QString& device,
     }
     // A short capture buffer: less sound is left unread when the graph stops.
     g_object_set(src, "client-name", "Pellora Video Capture", "buffer-time",
-                 static_cast<gint64>(100000), "latency-time", kSoundBlockUs, nullptr);
-    // The source times its blocks by counting samples only; keeping them on
-    // the clock is the drift keeper's work, and the rate keeper takes up each
-    // of its corrections whole.
-    gst_util_set_object_arg(G_OBJECT(src), "slave-method", "none");
+                 static_cast<gint64>(100000), "latency-time", static_cast<gint64>(10000), nullptr);
+    // The rate keeper takes up each correction of the drift keeper whole.
     g_object_set(rate, "tolerance", static_cast<guint64>(DriftKeeper::kStepNs / 2), nullptr);
+    GST_DEBUG_CATEGORY_INIT(soundDrift, "pellorasound", 0, "drift of captured sound");
     PadRef srcPad = PadRef::adopt(gst_element_get_static_pad(src, "src"));
     gst_pad_add_probe(
         srcPad.get(),
         static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_FLUSH),
-        keepDrift, new KeptDrift{src, DriftKeeper(kSoundBlockUs * GST_USECOND)},
-        [](gpointer p) { delete static_cast<KeptDrift*>(p); });
+        keepDrift, new KeptDrift{src, {}}, [](gpointer p) { delete static_cast<KeptDrift*>(p); });
     PinPtr out = f->addStaticPin(outputPin, PinDirection::Output, rate, "src");
     f->addInterface(std::make_unique<ElementPropertyPages>(src));
     auto config = std::make_unique<PulseOutputConfig>(src, caps);

@@ -62,10 +62,9 @@ TEST(MainJob, RecordsThePlayingVideoAndSaysWhatItRecorded) {
     ASSERT_NE(probe.video(), nullptr);
     ASSERT_NE(probe.audio(), nullptr);
     // Stop is pressed when the recorder's clock shows 5 s; it is taken on the
-    // next one-second tick and the file is closed after that (about 8 s; a
-    // busy machine has taken 11).
+    // next one-second tick and the file is closed after that.
     EXPECT_GT(probe.duration, 4.0);
-    EXPECT_LT(probe.duration, 14.0);
+    EXPECT_LT(probe.duration, 11.0);
     const QString video = printed(run.output, QStringLiteral("video"));
     EXPECT_TRUE(video.startsWith(
         QStringLiteral("h264 %1x%2").arg(probe.video()->width).arg(probe.video()->height)))

@@ -1,7 +1,7 @@
 // The sound drift keeper, fed with a simulated device: 10 ms blocks stamped
 // by sample count, read after a latency plus scheduling delays and stalls,
 // the device running faster or slower than the clock, the sound server
-// filling a gap with silence on the way.
+// changing its latency on the way.
 
 #include "platform/media/driftkeeper.h"
 
@@ -23,16 +23,15 @@ struct Device {
     double ppm;            // how much faster than the clock the device runs
     double realignAt;      // seconds; the device re-stamps its blocks on the clock then (<0: never)
     std::int64_t stalls;   // every this many blocks the reader stalls 80 ms (0: never)
-    double holeAt = -1;    // seconds; the server fills a gap with silence then (<0: never)
-    std::int64_t hole = 0; // of this length
-    bool busy = false;     // six seconds in every forty, every block is read late
-    std::int64_t lead = 0; // how much too early the source times its blocks
+    double latencyAt = -1; // seconds; the server's latency changes then (<0: never)
+    std::int64_t latencyStep = 0; // by this much
+    bool busy = false;            // six seconds in every forty, every block is read late
 };
 
 // The largest distance, after the first estimate, between a block's kept end
-// and its true end, leaving out SETTLE seconds after a realignment or a hole.
-std::int64_t worstError(const Device& d, double seconds, double settle = 20) {
-    DriftKeeper keeper(kBlock);
+// and its true end, leaving out SETTLE seconds after a realignment.
+std::int64_t worstError(const Device& d, double seconds, double settle = 5) {
+    DriftKeeper keeper;
     std::uint32_t noise = 12345;
     std::int64_t restamp = 0; // what the device's own realignment took off its stamps
     std::int64_t worst = 0;
@@ -44,18 +43,17 @@ std::int64_t worstError(const Device& d, double seconds, double settle = 20) {
         if (d.realignAt >= 0 && restamp == 0 && truth >= std::int64_t(d.realignAt * 1e9))
             restamp = stamped - truth;
         noise = noise * 1664525u + 1013904223u;
-        std::int64_t now = truth + kBlock + std::int64_t(noise >> 28) * kMs; // up to 15 ms late
+        std::int64_t now = truth + 15 * kMs + std::int64_t(noise >> 28) * kMs; // up to 15 ms late
+        if (d.latencyAt >= 0 && truth >= std::int64_t(d.latencyAt * 1e9))
+            now += d.latencyStep;
         if (d.busy && truth % 40'000'000'000 < 6'000'000'000)
             now += 10 * kMs + std::int64_t(noise >> 27) * kMs; // 10 to 41 ms later still
         if (d.stalls && k % d.stalls == 0)
             stallUntil = now + 80 * kMs;
         now = std::max(now, stallUntil); // a stalled reader reads the waiting blocks at once
-        // The silence put into a hole is counted as sound: what follows is timed late.
-        const bool afterHole = d.holeAt >= 0 && truth >= std::int64_t(d.holeAt * 1e9);
-        const std::int64_t end = stamped - restamp - d.lead + (afterHole ? d.hole : 0);
+        const std::int64_t end = stamped - restamp;
         const std::int64_t kept = end + keeper.observe(end - kBlock, end, now);
-        const double upset = restamp != 0 ? d.realignAt : afterHole ? d.holeAt : -1;
-        const bool settling = upset >= 0 && double(truth) < (upset + settle) * 1e9;
+        const bool settling = restamp != 0 && double(truth) < (d.realignAt + settle) * 1e9;
         if (truth > 3'000'000'000 && !settling)
             worst = std::max(worst, std::abs(kept - truth));
     }
@@ -68,15 +66,14 @@ TEST(DriftKeeper, KeepsTheSoundWithinAStepOfTheClock) {
     const Device devices[] = {
         {"on the clock", 0, -1, 0},
         {"on the clock, stalling reader", 0, -1, 700},
-        {"timed 300 ms early", 0, -1, 0, -1, 0, false, 300 * kMs},
-        {"timed 300 ms late, 100 ppm slow", -100, -1, 0, -1, 0, false, -300 * kMs},
         {"100 ppm fast", 100, -1, 0},
         {"100 ppm slow", -100, -1, 0},
         {"300 ppm fast, stalling reader", 300, -1, 450},
         {"100 ppm fast, realigning itself", 100, 300, 0},
-        {"100 ppm fast, a 33 ms hole filled", 100, -1, 0, 170, 33 * kMs},
+        {"100 ppm fast, latency up 55 ms", 100, -1, 0, 130, 55 * kMs},
+        {"100 ppm slow, latency down 30 ms", -100, -1, 0, 400, -30 * kMs},
         {"60 ppm fast, busy machine", 60, -1, 0, -1, 0, true},
-        {"on the clock, busy machine, a 60 ms hole filled", 0, -1, 0, 500, 60 * kMs, true},
+        {"on the clock, busy machine, latency up 20 ms", 0, -1, 0, 500, 20 * kMs, true},
     };
     for (const Device& d : devices) {
         SCOPED_TRACE(d.name);
@@ -86,21 +83,19 @@ TEST(DriftKeeper, KeepsTheSoundWithinAStepOfTheClock) {
 }
 
 TEST(DriftKeeper, LeavesASteadyDeviceAlone) {
-    DriftKeeper keeper(kBlock);
-    const std::int64_t first = keeper.observe(0, kBlock, 2 * kBlock + 3 * kMs);
-    EXPECT_EQ(first, 3 * kMs);
-    for (std::int64_t k = 2; k <= 60'000; ++k) // ten minutes, read up to 6 ms late
-        keeper.observe((k - 1) * kBlock, k * kBlock, (k + 1) * kBlock + (k % 7) * kMs);
-    EXPECT_EQ(keeper.correction(), first);
+    DriftKeeper keeper;
+    for (std::int64_t k = 1; k <= 60'000; ++k) // ten minutes, read 12 ms after each end
+        keeper.observe((k - 1) * kBlock, k * kBlock, k * kBlock + 12 * kMs + (k % 7) * kMs);
+    EXPECT_EQ(keeper.correction(), 0);
 }
 
 TEST(DriftKeeper, StartsOverAfterAFlush) {
-    DriftKeeper keeper(kBlock);
+    DriftKeeper keeper;
     for (std::int64_t k = 1; k <= 30'000; ++k) // five minutes, 200 ppm fast
-        keeper.observe((k - 1) * kBlock, k * kBlock, (k + 1) * kBlock - k * kBlock / 5000);
+        keeper.observe((k - 1) * kBlock, k * kBlock, k * kBlock - k * kBlock / 5000 + 12 * kMs);
     ASSERT_LT(keeper.correction(), -40 * kMs);
     keeper.restart();
     EXPECT_EQ(keeper.correction(), 0);
     for (std::int64_t k = 1; k <= 1'000; ++k)
-        EXPECT_EQ(keeper.observe((k - 1) * kBlock, k * kBlock, (k + 1) * kBlock), 0);
+        EXPECT_EQ(keeper.observe((k - 1) * kBlock, k * kBlock, k * kBlock + 12 * kMs), 0);
 }
