@@ -1,7 +1,6 @@
 #include "platform/media/driftkeeper.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
 
 namespace platform::media {
@@ -20,29 +19,20 @@ std::int64_t DriftKeeper::observe(std::int64_t start, std::int64_t end, std::int
     windowMin_ = std::min(windowMin_, wait);
     if (end - windowStart_ < kWindowNs)
         return correction_;
-    recent_[next_] = windowMin_;
-    next_ = (next_ + 1) % kWindows;
-    windows_ = std::min(windows_ + 1, kWindows);
+    const std::int64_t shortest = windowMin_;
     windowStart_ = end;
     windowMin_ = wait;
-    if (windows_ < kWindows)
-        return correction_;
-    // The middle of the recent shortest waits: a few seconds of a busy
-    // machine, when every block is read late, do not move it.
-    std::array<std::int64_t, kWindows> sorted = recent_;
-    std::nth_element(sorted.begin(), sorted.begin() + kWindows / 2, sorted.end());
-    const std::int64_t estimate = sorted[kWindows / 2];
     if (!haveBase_) {
         haveBase_ = true;
-        base_ = lastEstimate_ = estimate;
+        base_ = lastShortest_ = shortest;
         return correction_;
     }
-    if (std::abs(estimate - lastEstimate_) > kJumpNs)
-        base_ += estimate - lastEstimate_;
-    lastEstimate_ = estimate;
+    if (std::abs(shortest - lastShortest_) > kJumpNs)
+        base_ += shortest - lastShortest_;
+    lastShortest_ = shortest;
     // A device ahead of the clock is read ever sooner after its blocks end:
     // its times are too late by how much sooner.
-    const std::int64_t wanted = estimate - base_;
+    const std::int64_t wanted = shortest - base_;
     if (std::abs(wanted - correction_) >= kStepNs)
         correction_ = wanted;
     return correction_;

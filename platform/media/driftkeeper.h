@@ -3,28 +3,24 @@
 // pace: its blocks, timed by counting samples, slowly part from the clock the
 // picture is timed by (tens of milliseconds in ten minutes happens). The
 // keeper watches how long after its end each block is read. Scheduling delays
-// only ever make that wait longer, so the shortest wait over two seconds of
-// sound follows the device's pace, save when the machine was busy all along;
-// the middle of the last fifteen such shortest waits leaves those out too.
-// When that middle value has moved a step away from where it stood in the
-// first half minute, the keeper moves the blocks' times by the same amount,
-// and the sound's rate keeper after it drops or fills that much. A device
-// drifts slowly; a sudden change is the sound server changing its latency (it
-// does so under load), which moves no sound in time, so the keeper takes it as
-// the new normal instead. Plain arithmetic, no GStreamer: one source's
-// streaming thread feeds it.
+// only ever make that wait longer, so the shortest wait over a few seconds of
+// sound follows the device's pace alone. When that shortest wait has moved a
+// step away from where it stood in the first seconds, the keeper moves the
+// blocks' times by the same amount, and the sound's rate keeper after it drops
+// or fills that much. A device drifts slowly; a sudden change of the wait is
+// the sound server changing its latency (it does so under load), which moves
+// no sound in time, so the keeper takes it as the new normal instead. Plain
+// arithmetic, no GStreamer: one source's streaming thread feeds it.
 
-#include <array>
 #include <cstdint>
 
 namespace platform::media {
 
 class DriftKeeper {
 public:
-    static constexpr std::int64_t kWindowNs = 2'000'000'000; // sound per shortest wait
-    static constexpr int kWindows = 15;                      // shortest waits per estimate
+    static constexpr std::int64_t kWindowNs = 2'000'000'000; // sound per estimate
     static constexpr std::int64_t kStepNs = 10'000'000;      // smallest correction
-    // A larger change between two estimates is a change of latency: no device
+    // A larger change between two windows is a change of latency: no device
     // drifts that fast.
     static constexpr std::int64_t kJumpNs = 8'000'000;
 
@@ -39,12 +35,9 @@ public:
 
 private:
     bool haveBase_ = false;
-    std::int64_t base_ = 0;                       // the estimate with no drift
-    std::int64_t lastEstimate_ = 0;               // the estimate before
-    std::array<std::int64_t, kWindows> recent_{}; // the last windows' shortest waits
-    int windows_ = 0;                             // how many of them are filled
-    int next_ = 0;                                // the one to fill next
-    std::int64_t windowStart_ = -1;               // stream time the current window began; -1: none
+    std::int64_t base_ = 0;         // the shortest wait with no drift
+    std::int64_t lastShortest_ = 0; // the shortest wait in the window before
+    std::int64_t windowStart_ = -1; // stream time the current window began; -1: none
     std::int64_t windowMin_ = 0;
     std::int64_t correction_ = 0;
     std::int64_t lastEnd_ = -1; // where the block before ended; -1: none

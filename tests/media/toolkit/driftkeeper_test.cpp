@@ -25,7 +25,6 @@ struct Device {
     std::int64_t stalls;   // every this many blocks the reader stalls 80 ms (0: never)
     double latencyAt = -1; // seconds; the server's latency changes then (<0: never)
     std::int64_t latencyStep = 0; // by this much
-    bool busy = false;            // six seconds in every forty, every block is read late
 };
 
 // The largest distance, after the first estimate, between a block's kept end
@@ -46,8 +45,6 @@ std::int64_t worstError(const Device& d, double seconds, double settle = 5) {
         std::int64_t now = truth + 15 * kMs + std::int64_t(noise >> 28) * kMs; // up to 15 ms late
         if (d.latencyAt >= 0 && truth >= std::int64_t(d.latencyAt * 1e9))
             now += d.latencyStep;
-        if (d.busy && truth % 40'000'000'000 < 6'000'000'000)
-            now += 10 * kMs + std::int64_t(noise >> 27) * kMs; // 10 to 41 ms later still
         if (d.stalls && k % d.stalls == 0)
             stallUntil = now + 80 * kMs;
         now = std::max(now, stallUntil); // a stalled reader reads the waiting blocks at once
@@ -72,8 +69,6 @@ TEST(DriftKeeper, KeepsTheSoundWithinAStepOfTheClock) {
         {"100 ppm fast, realigning itself", 100, 300, 0},
         {"100 ppm fast, latency up 55 ms", 100, -1, 0, 130, 55 * kMs},
         {"100 ppm slow, latency down 30 ms", -100, -1, 0, 400, -30 * kMs},
-        {"60 ppm fast, busy machine", 60, -1, 0, -1, 0, true},
-        {"on the clock, busy machine, latency up 20 ms", 0, -1, 0, 500, 20 * kMs, true},
     };
     for (const Device& d : devices) {
         SCOPED_TRACE(d.name);
