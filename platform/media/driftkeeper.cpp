@@ -5,11 +5,7 @@
 
 namespace platform::media {
 
-std::int64_t DriftKeeper::observe(std::int64_t start, std::int64_t end, std::int64_t now) {
-    constexpr std::int64_t kSlackNs = 1'000'000; // rounding of sample counts to times
-    if (lastEnd_ >= 0 && std::abs(start - lastEnd_) > kSlackNs)
-        restart();
-    lastEnd_ = end;
+std::int64_t DriftKeeper::observe(std::int64_t end, std::int64_t now) {
     const std::int64_t wait = now - end;
     if (windowStart_ < 0 || end < windowStart_) { // first block, or the stream went back
         windowStart_ = end;
@@ -24,12 +20,9 @@ std::int64_t DriftKeeper::observe(std::int64_t start, std::int64_t end, std::int
     windowMin_ = wait;
     if (!haveBase_) {
         haveBase_ = true;
-        base_ = lastShortest_ = shortest;
+        base_ = shortest;
         return correction_;
     }
-    if (std::abs(shortest - lastShortest_) > kJumpNs)
-        base_ += shortest - lastShortest_;
-    lastShortest_ = shortest;
     // A device ahead of the clock is read ever sooner after its blocks end:
     // its times are too late by how much sooner.
     const std::int64_t wanted = shortest - base_;

@@ -7,10 +7,8 @@
 // sound follows the device's pace alone. When that shortest wait has moved a
 // step away from where it stood in the first seconds, the keeper moves the
 // blocks' times by the same amount, and the sound's rate keeper after it drops
-// or fills that much. A device drifts slowly; a sudden change of the wait is
-// the sound server changing its latency (it does so under load), which moves
-// no sound in time, so the keeper takes it as the new normal instead. Plain
-// arithmetic, no GStreamer: one source's streaming thread feeds it.
+// or fills that much. Plain arithmetic, no GStreamer: one source's streaming
+// thread feeds it.
 
 #include <cstdint>
 
@@ -20,27 +18,20 @@ class DriftKeeper {
 public:
     static constexpr std::int64_t kWindowNs = 2'000'000'000; // sound per estimate
     static constexpr std::int64_t kStepNs = 10'000'000;      // smallest correction
-    // A larger change between two windows is a change of latency: no device
-    // drifts that fast.
-    static constexpr std::int64_t kJumpNs = 8'000'000;
 
-    // A block of sound from START to END in stream time was read at NOW, in
+    // A block of sound that ends at END in stream time was read at NOW, in
     // the same time (nanoseconds). Returns what to add to the block's times.
-    // A block that does not follow on from the one before is the source
-    // aligning its times afresh: the keeping starts over from it.
-    std::int64_t observe(std::int64_t start, std::int64_t end, std::int64_t now);
+    std::int64_t observe(std::int64_t end, std::int64_t now);
     // The stream starts over (a flush): its times are aligned afresh.
     void restart() { *this = DriftKeeper(); }
     std::int64_t correction() const { return correction_; }
 
 private:
     bool haveBase_ = false;
-    std::int64_t base_ = 0;         // the shortest wait with no drift
-    std::int64_t lastShortest_ = 0; // the shortest wait in the window before
+    std::int64_t base_ = 0;         // the shortest wait in the first window
     std::int64_t windowStart_ = -1; // stream time the current window began; -1: none
     std::int64_t windowMin_ = 0;
     std::int64_t correction_ = 0;
-    std::int64_t lastEnd_ = -1; // where the block before ended; -1: none
 };
 
 } // namespace platform::media

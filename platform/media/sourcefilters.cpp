@@ -282,15 +282,11 @@ void onSourceMoved(GObject* src, GParamSpec*, gpointer) {
     g_error_free(error);
 }
 
-// Each correction shows in the GStreamer log as "pellorasound" (GST_DEBUG=pellorasound:4).
-GST_DEBUG_CATEGORY_STATIC(soundDrift);
-
 // Moves the times of the sound source's blocks as its drift keeper says; a
 // flush starts the keeping over.
 struct KeptDrift {
     GstElement* source; // owns the pad the probe sits on
     DriftKeeper keeper;
-    std::int64_t shift = 0; // the last correction, to log each change
 };
 
 GstPadProbeReturn keepDrift(GstPad*, GstPadProbeInfo* info, gpointer data) {
@@ -307,14 +303,8 @@ GstPadProbeReturn keepDrift(GstPad*, GstPadProbeInfo* info, gpointer data) {
     const auto now =
         GST_CLOCK_DIFF(gst_element_get_base_time(kept->source), gst_clock_get_time(clock.get()));
     const auto pts = static_cast<std::int64_t>(GST_BUFFER_PTS(buffer));
-    const std::int64_t shift = kept->keeper.observe(
-        pts, pts + static_cast<std::int64_t>(GST_BUFFER_DURATION(buffer)), now);
-    if (shift != kept->shift) {
-        GST_INFO_OBJECT(kept->source,
-                        "sound times moved by %" G_GINT64_FORMAT " ms at %" GST_TIME_FORMAT,
-                        shift / GST_MSECOND, GST_TIME_ARGS(GST_BUFFER_PTS(buffer)));
-        kept->shift = shift;
-    }
+    const std::int64_t shift =
+        kept->keeper.observe(pts + static_cast<std::int64_t>(GST_BUFFER_DURATION(buffer)), now);
     if (shift != 0) {
         buffer = gst_buffer_make_writable(buffer);
         GST_BUFFER_PTS(buffer) = static_cast<GstClockTime>(std::max<std::int64_t>(0, pts + shift));
@@ -343,7 +333,6 @@ FilterPtr pulseFilter(const QString& friendlyName, const QString& device,
                  static_cast<gint64>(100000), "latency-time", static_cast<gint64>(10000), nullptr);
     // The rate keeper takes up each correction of the drift keeper whole.
     g_object_set(rate, "tolerance", static_cast<guint64>(DriftKeeper::kStepNs / 2), nullptr);
-    GST_DEBUG_CATEGORY_INIT(soundDrift, "pellorasound", 0, "drift of captured sound");
     PadRef srcPad = PadRef::adopt(gst_element_get_static_pad(src, "src"));
     gst_pad_add_probe(
         srcPad.get(),

@@ -1,7 +1,6 @@
 // The sound drift keeper, fed with a simulated device: 10 ms blocks stamped
-// by sample count, read after a latency plus scheduling delays and stalls,
-// the device running faster or slower than the clock, the sound server
-// changing its latency on the way.
+// by sample count, read after a fixed latency plus scheduling delays and
+// stalls, the device running faster or slower than the clock.
 
 #include "platform/media/driftkeeper.h"
 
@@ -20,11 +19,9 @@ constexpr std::int64_t kBlock = 10 * kMs;
 
 struct Device {
     const char* name;
-    double ppm;            // how much faster than the clock the device runs
-    double realignAt;      // seconds; the device re-stamps its blocks on the clock then (<0: never)
-    std::int64_t stalls;   // every this many blocks the reader stalls 80 ms (0: never)
-    double latencyAt = -1; // seconds; the server's latency changes then (<0: never)
-    std::int64_t latencyStep = 0; // by this much
+    double ppm;          // how much faster than the clock the device runs
+    double realignAt;    // seconds; the device re-stamps its blocks on the clock then (<0: never)
+    std::int64_t stalls; // every this many blocks the reader stalls 80 ms (0: never)
 };
 
 // The largest distance, after the first estimate, between a block's kept end
@@ -43,13 +40,11 @@ std::int64_t worstError(const Device& d, double seconds, double settle = 5) {
             restamp = stamped - truth;
         noise = noise * 1664525u + 1013904223u;
         std::int64_t now = truth + 15 * kMs + std::int64_t(noise >> 28) * kMs; // up to 15 ms late
-        if (d.latencyAt >= 0 && truth >= std::int64_t(d.latencyAt * 1e9))
-            now += d.latencyStep;
         if (d.stalls && k % d.stalls == 0)
             stallUntil = now + 80 * kMs;
         now = std::max(now, stallUntil); // a stalled reader reads the waiting blocks at once
         const std::int64_t end = stamped - restamp;
-        const std::int64_t kept = end + keeper.observe(end - kBlock, end, now);
+        const std::int64_t kept = end + keeper.observe(end, now);
         const bool settling = restamp != 0 && double(truth) < (d.realignAt + settle) * 1e9;
         if (truth > 3'000'000'000 && !settling)
             worst = std::max(worst, std::abs(kept - truth));
@@ -67,8 +62,6 @@ TEST(DriftKeeper, KeepsTheSoundWithinAStepOfTheClock) {
         {"100 ppm slow", -100, -1, 0},
         {"300 ppm fast, stalling reader", 300, -1, 450},
         {"100 ppm fast, realigning itself", 100, 300, 0},
-        {"100 ppm fast, latency up 55 ms", 100, -1, 0, 130, 55 * kMs},
-        {"100 ppm slow, latency down 30 ms", -100, -1, 0, 400, -30 * kMs},
     };
     for (const Device& d : devices) {
         SCOPED_TRACE(d.name);
@@ -80,17 +73,17 @@ TEST(DriftKeeper, KeepsTheSoundWithinAStepOfTheClock) {
 TEST(DriftKeeper, LeavesASteadyDeviceAlone) {
     DriftKeeper keeper;
     for (std::int64_t k = 1; k <= 60'000; ++k) // ten minutes, read 12 ms after each end
-        keeper.observe((k - 1) * kBlock, k * kBlock, k * kBlock + 12 * kMs + (k % 7) * kMs);
+        keeper.observe(k * kBlock, k * kBlock + 12 * kMs + (k % 7) * kMs);
     EXPECT_EQ(keeper.correction(), 0);
 }
 
 TEST(DriftKeeper, StartsOverAfterAFlush) {
     DriftKeeper keeper;
     for (std::int64_t k = 1; k <= 30'000; ++k) // five minutes, 200 ppm fast
-        keeper.observe((k - 1) * kBlock, k * kBlock, k * kBlock - k * kBlock / 5000 + 12 * kMs);
+        keeper.observe(k * kBlock, k * kBlock - k * kBlock / 5000 + 12 * kMs);
     ASSERT_LT(keeper.correction(), -40 * kMs);
     keeper.restart();
     EXPECT_EQ(keeper.correction(), 0);
     for (std::int64_t k = 1; k <= 1'000; ++k)
-        EXPECT_EQ(keeper.observe((k - 1) * kBlock, k * kBlock, k * kBlock + 12 * kMs), 0);
+        EXPECT_EQ(keeper.observe(k * kBlock, k * kBlock + 12 * kMs), 0);
 }
