@@ -1,5 +1,4 @@
 // Screen and audio capture sources.
-#include "platform/media/driftkeeper.h"
 #include "platform/media/elementproperties.h"
 #include "platform/media/filtermakers.h"
 #include "platform/media/interfaces.h"
@@ -282,39 +281,7 @@ void onSourceMoved(GObject* src, GParamSpec*, gpointer) {
     g_error_free(error);
 }
 
-// Moves the times of the sound source's blocks as its drift keeper says; a
-// flush starts the keeping over.
-struct KeptDrift {
-    GstElement* source; // owns the pad the probe sits on
-    DriftKeeper keeper;
-};
-
-GstPadProbeReturn keepDrift(GstPad*, GstPadProbeInfo* info, gpointer data) {
-    auto* kept = static_cast<KeptDrift*>(data);
-    if (info->type & GST_PAD_PROBE_TYPE_EVENT_FLUSH) {
-        if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_FLUSH_STOP)
-            kept->keeper.restart();
-        return GST_PAD_PROBE_OK;
-    }
-    GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
-    GstRef<GstClock> clock = GstRef<GstClock>::adopt(gst_element_get_clock(kept->source));
-    if (!clock.get() || !GST_BUFFER_PTS_IS_VALID(buffer) || !GST_BUFFER_DURATION_IS_VALID(buffer))
-        return GST_PAD_PROBE_OK;
-    const auto now =
-        GST_CLOCK_DIFF(gst_element_get_base_time(kept->source), gst_clock_get_time(clock.get()));
-    const auto pts = static_cast<std::int64_t>(GST_BUFFER_PTS(buffer));
-    const std::int64_t shift =
-        kept->keeper.observe(pts + static_cast<std::int64_t>(GST_BUFFER_DURATION(buffer)), now);
-    if (shift != 0) {
-        buffer = gst_buffer_make_writable(buffer);
-        GST_BUFFER_PTS(buffer) = static_cast<GstClockTime>(std::max<std::int64_t>(0, pts + shift));
-        GST_PAD_PROBE_INFO_DATA(info) = buffer;
-    }
-    return GST_PAD_PROBE_OK;
-}
-
-// pulsesrc → caps → audiorate (so the audio starts at 0 and has no holes),
-// with the source's drift kept off its times.
+// pulsesrc → caps → audiorate (so the audio starts at 0 and has no holes).
 FilterPtr pulseFilter(const QString& friendlyName, const QString& device,
                       const QString& outputPin) {
     FilterPtr f = Filter::create(friendlyName);
@@ -331,13 +298,6 @@ FilterPtr pulseFilter(const QString& friendlyName, const QString& device,
     // A short capture buffer: less sound is left unread when the graph stops.
     g_object_set(src, "client-name", "Pellora Video Capture", "buffer-time",
                  static_cast<gint64>(100000), "latency-time", static_cast<gint64>(10000), nullptr);
-    // The rate keeper takes up each correction of the drift keeper whole.
-    g_object_set(rate, "tolerance", static_cast<guint64>(DriftKeeper::kStepNs / 2), nullptr);
-    PadRef srcPad = PadRef::adopt(gst_element_get_static_pad(src, "src"));
-    gst_pad_add_probe(
-        srcPad.get(),
-        static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_FLUSH),
-        keepDrift, new KeptDrift{src, {}}, [](gpointer p) { delete static_cast<KeptDrift*>(p); });
     PinPtr out = f->addStaticPin(outputPin, PinDirection::Output, rate, "src");
     f->addInterface(std::make_unique<ElementPropertyPages>(src));
     auto config = std::make_unique<PulseOutputConfig>(src, caps);
