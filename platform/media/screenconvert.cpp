@@ -39,19 +39,17 @@ bool mayBe(const GstStructure* s, std::initializer_list<const char*> names) {
     return matches(format);
 }
 
-void setFormats(GstStructure* s, std::initializer_list<const char*> names) {
+// Sets the structure's "format" to the screen formats the converter takes.
+void setScreenFormats(GstStructure* s) {
     GValue list = G_VALUE_INIT;
-    gst_value_list_init(&list, names.size());
-    for (const char* name : names) {
+    gst_value_list_init(&list, 2);
+    for (const char* name : {"BGRx", "BGRA"}) {
         GValue v = G_VALUE_INIT;
         g_value_init(&v, G_TYPE_STRING);
         g_value_set_string(&v, name);
         gst_value_list_append_and_take_value(&list, &v);
     }
-    if (names.size() == 1)
-        gst_structure_set_value(s, "format", gst_value_list_get_value(&list, 0));
-    else
-        gst_structure_set_value(s, "format", &list);
+    gst_structure_set_value(s, "format", &list);
     g_value_unset(&list);
 }
 
@@ -65,12 +63,11 @@ GstCaps* transformCaps(GstBaseTransform*, GstPadDirection direction, GstCaps* ca
         if (toI420 ? mayBe(s, {"BGRx", "BGRA"}) : mayBe(s, {"I420"})) {
             GstStructure* c = gst_structure_copy(s);
             gst_structure_remove_fields(c, "colorimetry", "chroma-site", nullptr);
-            if (toI420) {
-                setFormats(c, {"I420"});
-                gst_structure_set(c, "colorimetry", G_TYPE_STRING, "bt601", nullptr);
-            } else {
-                setFormats(c, {"BGRx", "BGRA"});
-            }
+            if (toI420)
+                gst_structure_set(c, "format", G_TYPE_STRING, "I420", "colorimetry", G_TYPE_STRING,
+                                  "bt601", nullptr);
+            else
+                setScreenFormats(c);
             gst_caps_append_structure(out, c);
         }
         gst_caps_append_structure(out, gst_structure_copy(s));
