@@ -1,5 +1,6 @@
 #include "platform/core/programinfo.h"
 #include "recorder/core/startup.h"
+#include "recorder/panel/messagewiring.h"
 
 int main(int argc, char** argv) {
     static const platform::ProgramInfo info{
@@ -13,5 +14,5 @@ int main(int argc, char** argv) {
         "  -th              run from a removable drive, the settings kept beside the program"};
     if (platform::answerStandardOptions(argc, argv, info))
         return 0;
-    return recorder::runRecorder(argc, argv);
+    return recorder::runRecorder(argc, argv, recorder::installMessageRoutes);
 }

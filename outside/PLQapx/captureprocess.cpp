@@ -1,6 +1,7 @@
 #include "outside/PLQapx/captureprocess.h"
 
 #include "outside/common/standin.h"
+#include "recorder/audio/auxprograms.h"
 #include "recorder/core/outsideprograms.h"
 #include "recorder/engine/recordinggraph.h"
 
@@ -56,6 +57,7 @@ CaptureProcess::CaptureProcess(CaptureArgs args)
             fail(QStringLiteral("the recording failed: %1").arg(detail));
         });
     };
+    engine_.Hooks.startSilenceProgram = recorder::startSilenceProgram;
 }
 
 CaptureProcess::~CaptureProcess() {

@@ -4,7 +4,7 @@
 #include "platform/core/messagebox.h"
 #include "platform/desktop/playsound.h"
 #include "recorder/audio/audiohooks.h"
-#include "recorder/audio/audiostate.h"
+#include "recorder/engine/audiostate.h"
 #include "recorder/audio/auxprograms.h"
 #include "recorder/audio/leveltest.h"
 #include "recorder/audio/speakerinput.h"

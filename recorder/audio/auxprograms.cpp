@@ -4,7 +4,7 @@
 #include "platform/core/messagebox.h"
 #include "platform/core/programs.h"
 #include "platform/core/pumpwait.h"
-#include "recorder/audio/audiostate.h"
+#include "recorder/engine/audiostate.h"
 #include "recorder/core/outsideprograms.h"
 #include "recorder/core/settingsstore.h"
 #include "recorder/core/startupfacts.h"

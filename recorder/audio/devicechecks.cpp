@@ -3,7 +3,7 @@
 #include "platform/core/messagebox.h"
 #include "platform/media/pulsedevices.h"
 #include "recorder/audio/audiohooks.h"
-#include "recorder/audio/audiostate.h"
+#include "recorder/engine/audiostate.h"
 #include "recorder/audio/auxprograms.h"
 #include "recorder/audio/sourcediscovery.h"
 #include "recorder/core/settingsstore.h"

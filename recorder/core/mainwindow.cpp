@@ -9,7 +9,7 @@
 #include "recorder/core/settingsstore.h"
 #include "recorder/core/splashdlg.h"
 #include "recorder/core/startupfacts.h"
-#include "recorder/panel/maindlg.h"
+#include "recorder/core/trace.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -70,8 +70,12 @@ void MainWindow::onFirstTick() {
     facts().FilterState = 0;
     registerFilters();
 
-    panel_ = new MainDlg(this);
-    panel_->showNormal();
+    panel_ = makePanel_ ? makePanel_(this) : nullptr;
+    if (!panel_) {
+        DebugTrace(QStringLiteral("The frame has no panel to make"));
+        return;
+    }
+    panel_->panelWidget()->showNormal();
     panel_->setOnTop(settings().OnTop != 0);
     platform::pumpWait(1000);
 }
@@ -142,11 +146,11 @@ void MainWindow::onRestored() {
     QTimer::singleShot(1000, this, [this] {
         if (!panel_)
             return;
-        panel_->showNormal();
+        panel_->panelWidget()->showNormal();
         platform::sendMessage(
             QString::fromUtf8(titles::kPanel.data(), qsizetype(titles::kPanel.size())),
             platform::registerWindowMessage(QStringLiteral("Tarvo message")), 0, 0);
-        panel_->update();
+        panel_->panelWidget()->update();
     });
 }
 

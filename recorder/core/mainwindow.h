@@ -4,6 +4,7 @@
 // and creates the main panel.
 
 #include "platform/bus/windowbus.h"
+#include "recorder/core/framepanel.h"
 
 #include <QBasicTimer>
 #include <QWidget>
@@ -14,7 +15,6 @@
 
 namespace recorder {
 
-class MainDlg;
 class SplashDlg;
 
 class MainWindow : public QWidget, public platform::WindowHandler {
@@ -27,7 +27,9 @@ public:
     // The creation step: splash, settings, timer 1.
     void create();
 
-    MainDlg* panel() const { return panel_; }
+    // Who makes the panel on the first tick; installed before create().
+    void setPanelMaker(PanelMaker maker) { makePanel_ = std::move(maker); }
+    FramePanel* panel() const { return panel_; }
     // A close request came before the panel existed: the program ends.
     bool closeRequested() const { return closeRequested_; }
 
@@ -57,7 +59,8 @@ private:
 
     std::unique_ptr<platform::OwnedTitle> title_;
     QBasicTimer timer1_;
-    MainDlg* panel_ = nullptr;
+    PanelMaker makePanel_;
+    FramePanel* panel_ = nullptr;
     bool minimized_ = false;
     bool closeRequested_ = false;
     SplashDlg* splash_ = nullptr; // while the splash shows

@@ -9,7 +9,6 @@
 #include "platform/desktop/screens.h"
 #include "recorder/core/cmdlineinfo.h"
 #include "recorder/core/mainwindow.h"
-#include "recorder/core/messagewiring.h"
 #include "recorder/core/settingsstore.h"
 #include "recorder/core/startupfacts.h"
 
@@ -80,7 +79,7 @@ bool prepareStartup(const QStringList& arguments) {
     return true;
 }
 
-int runRecorder(int argc, char** argv) {
+int runRecorder(int argc, char** argv, const std::function<void(MainWindow&)>& wireWindows) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pellora Video Capture"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/ICON")));
@@ -99,7 +98,7 @@ int runRecorder(int argc, char** argv) {
         platform::messageBox(QStringLiteral("Pellora Video is already running"));
         return 0;
     }
-    installMessageRoutes(frame);
+    wireWindows(frame);
     frame.create();
     if (frame.closeRequested())
         return 0;

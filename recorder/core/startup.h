@@ -3,6 +3,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 namespace recorder {
 
 // The start-up checks that need no windows, steps 1 to 9: version, command
@@ -11,7 +13,10 @@ namespace recorder {
 // has been shown). `arguments` excludes the program name.
 bool prepareStartup(const QStringList& arguments);
 
-// The whole program; returns the process exit code.
-int runRecorder(int argc, char** argv);
+class MainWindow;
+
+// The whole program; returns the process exit code. `wireWindows` connects
+// the frame to the handlers and the panel before the frame is created.
+int runRecorder(int argc, char** argv, const std::function<void(MainWindow&)>& wireWindows);
 
 } // namespace recorder

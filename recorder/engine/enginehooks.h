@@ -37,6 +37,9 @@ struct EngineHooks {
     // the graph has been stopped and what was written kept. `detail` is the
     // framework's description of the error.
     std::function<void(const QString& detail)> recordingFailed;
+    // The recording runs: the program that keeps the sound output awake
+    // while the automatic audio set-up records is started.
+    std::function<void()> startSilenceProgram;
 };
 
 } // namespace recorder

@@ -3,12 +3,11 @@
 #include "platform/bus/windowbus.h"
 #include "platform/core/messagebox.h"
 #include "platform/core/pumpwait.h"
-#include "recorder/audio/audiostate.h"
-#include "recorder/audio/auxprograms.h"
 #include "recorder/core/outsideprograms.h"
 #include "recorder/core/settingsstore.h"
 #include "recorder/core/startupfacts.h"
 #include "recorder/core/trace.h"
+#include "recorder/engine/audiostate.h"
 #include "recorder/engine/capturerect.h"
 #include "recorder/engine/capturesources.h"
 #include "recorder/engine/dvdoptions.h"
@@ -310,7 +309,8 @@ int RunRecordingGraph(RecordingEngine& g) {
     g.RunningSinceMs = steadyNowMs();
     DebugTrace(QStringLiteral("\r\n\r\nRUNNING\r\n"));
     notifyScreenRestorer(7, 8);
-    startSilenceProgram();
+    if (g.Hooks.startSilenceProgram)
+        g.Hooks.startSilenceProgram();
     return 1;
 }
 

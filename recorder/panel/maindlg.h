@@ -8,6 +8,7 @@
 // the first-tick start-up; closing it ends the program. UI thread only.
 
 #include "platform/bus/windowbus.h"
+#include "recorder/core/framepanel.h"
 #include "recorder/panel/panelactions.h"
 #include "recorder/panel/panelhittest.h"
 #include "recorder/panel/panelskin.h"
@@ -30,7 +31,7 @@ namespace recorder {
 class RecordingControl;
 class RegionPanel;
 
-class MainDlg : public QDialog, public platform::WindowHandler {
+class MainDlg : public QDialog, public platform::WindowHandler, public FramePanel {
     Q_OBJECT
 public:
     explicit MainDlg(QWidget* frame);
@@ -40,13 +41,14 @@ public:
     void setStatusText(const QString& text);
     QString statusText() const;
 
-    void setOnTop(bool onTop);
+    void setOnTop(bool onTop) override;
+    QWidget* panelWidget() override { return this; }
     // The record and play buttons show the pictures of the recording's state.
     void refreshButtons() { restingPictures(); }
     // The close operation for a close the caller has already confirmed (the
     // frame's close request, restoring the initial settings): no question,
     // the program ends.
-    void closePanel();
+    void closePanel() override;
     // The close operation of the exit button and of WM_CLOSE to the panel:
     // during a recording the first request is refused with a message.
     void requestClose();

@@ -6,6 +6,7 @@
 #include "platform/core/messagebox.h"
 #include "platform/core/programs.h"
 #include "platform/core/pumpwait.h"
+#include "recorder/audio/auxprograms.h"
 #include "recorder/audio/devicechecks.h"
 #include "recorder/audio/sourcediscovery.h"
 #include "recorder/core/messages.h"
@@ -62,6 +63,7 @@ RecordingControl::RecordingControl(QObject* parent) : QObject(parent) {
     engine_.Flags.StopRequest = &recordingState().StopRequest;
     engine_.Hooks.recordingFailed = [this](const QString& detail) { onEngineFailure(detail); };
     engine_.Hooks.searchAudioSource = [] { return audio::searchSpeakerSource() == 1; };
+    engine_.Hooks.startSilenceProgram = startSilenceProgram;
     connect(&conversionPoll_, &QTimer::timeout, this, &RecordingControl::pollConversion);
 }
 

@@ -8,7 +8,7 @@
 #include "platform/desktop/playsound.h"
 #include "platform/media/pulsedevices.h"
 #include "recorder/audio/audiohooks.h"
-#include "recorder/audio/audiostate.h"
+#include "recorder/engine/audiostate.h"
 #include "recorder/audio/auxprograms.h"
 #include "recorder/audio/uaddlg.h"
 #include "recorder/core/settingsstore.h"

@@ -6,7 +6,7 @@
 
 #include "platform/bus/windowbus.h"
 #include "recorder/audio/audiohooks.h"
-#include "recorder/audio/audiostate.h"
+#include "recorder/engine/audiostate.h"
 #include "recorder/audio/audiotestdlg.h"
 #include "recorder/audio/devicechecks.h"
 #include "recorder/audio/sourcediscovery.h"

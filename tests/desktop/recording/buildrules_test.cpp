@@ -2,7 +2,7 @@
 
 #include "recordingworld.h"
 
-#include "recorder/audio/audiostate.h"
+#include "recorder/engine/audiostate.h"
 #include "recorder/core/settingsstore.h"
 #include "recorder/engine/recordingengine.h"
 #include "recorder/engine/recordinggraph.h"

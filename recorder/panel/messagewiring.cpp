@@ -1,4 +1,4 @@
-#include "recorder/core/messagewiring.h"
+#include "recorder/panel/messagewiring.h"
 
 #include "platform/bus/windowbus.h"
 #include "platform/desktop/hotkeys.h"
@@ -24,20 +24,23 @@ void installMessageRoutes(MainWindow& frame) {
     frame.setMessageRoute(routeFrameMessage);
     frame.setCopyDataRoute(onCopyData);
 
+    frame.setPanelMaker([](QWidget* parent) { return new MainDlg(parent); });
+
     PanelHooks& hooks = panelHooks();
     MainWindow* f = &frame;
+    const auto panel = [f] { return static_cast<MainDlg*>(f->panel()); }; // made just above
     hooks.panelExists = [f] { return f->panel() != nullptr; };
-    hooks.setStatusText = [f](const QString& text) {
-        if (MainDlg* panel = f->panel())
-            panel->setStatusText(text);
+    hooks.setStatusText = [panel](const QString& text) {
+        if (MainDlg* p = panel())
+            p->setStatusText(text);
     };
-    hooks.restartTimer1 = [f] {
-        if (MainDlg* panel = f->panel())
-            panel->restartTimer1();
+    hooks.restartTimer1 = [panel] {
+        if (MainDlg* p = panel())
+            p->restartTimer1();
     };
-    hooks.closePanel = [f] {
-        if (MainDlg* panel = f->panel())
-            panel->closePanel();
+    hooks.closePanel = [panel] {
+        if (MainDlg* p = panel())
+            p->closePanel();
     };
     hooks.levelUpdate = audio::onLevelUpdate;
     audio::installAudioWindowHooks();

@@ -7,8 +7,9 @@ namespace recorder {
 class MainWindow;
 class MainDlg;
 
-// Routes the frame's registered messages and the copy-data command to the
-// handlers, and lets the handlers reach the panel through the frame.
+// Gives the frame its panel maker, routes the frame's registered messages and
+// the copy-data command to the handlers, and lets the handlers reach the
+// panel through the frame.
 void installMessageRoutes(MainWindow& frame);
 
 // Routes the panel's registered messages and WM_HOTKEY to the handlers.
