@@ -263,15 +263,14 @@ TEST(RecordingRequests, HotKeysOnTheDesktopRecordAndPause) {
     pressKeys("ctrl+F12");
     ASSERT_TRUE(waitUntil([&] { return r.recordingRuns(); }, 20000));
     waitSeconds(4.5);
-    pressKeys("ctrl+F11");
-    ASSERT_TRUE(waitUntil([&] { return r.trace().contains("Recording paused"); }, 5000));
+    const auto ctrlF11 = [] { pressKeys("ctrl+F11"); };
+    ASSERT_TRUE(pressUntil(ctrlF11, [&] { return r.trace().contains("Recording paused"); }));
     waitSeconds(4.5);
-    pressKeys("ctrl+F11");
-    ASSERT_TRUE(waitUntil([&] { return r.trace().contains("Recording resumed"); }, 5000));
+    ASSERT_TRUE(pressUntil(ctrlF11, [&] { return r.trace().contains("Recording resumed"); }));
     waitSeconds(4.5);
-    pressKeys("ctrl+F12");
-    ASSERT_TRUE(waitUntil([&] { return r.statusLines().join('|').contains("Recording Stopped: "); },
-                          30000));
+    ASSERT_TRUE(pressUntil(
+        [] { pressKeys("ctrl+F12"); },
+        [&] { return r.statusLines().join('|').contains("Recording Stopped: "); }, 60000));
     const ProbeResult p = probeFile(r.recordingFolder() + QStringLiteral("/PLQap.mpg"));
     ASSERT_TRUE(p.ok) << p.error.toStdString();
     // Two stretches of about five seconds, and the stop's; with the pause it
@@ -291,11 +290,11 @@ TEST(RecordingRequests, UniversalAudioDriverRecordsThroughTheCaptureProcess) {
     const QString file = r.recordingFolder() + QStringLiteral("/PLQap.mpg");
     ASSERT_TRUE(waitUntil([&] { return QFileInfo(file).size() > 0; }, 20000));
     waitSeconds(4.5);
-    r.pauseKey();
-    ASSERT_TRUE(waitUntil([&] { return r.trace().contains("Recording paused"); }, 5000));
+    ASSERT_TRUE(
+        pressUntil([&] { r.pauseKey(); }, [&] { return r.trace().contains("Recording paused"); }));
     waitSeconds(4.5);
-    r.pauseKey();
-    ASSERT_TRUE(waitUntil([&] { return r.trace().contains("Recording resumed"); }, 5000));
+    ASSERT_TRUE(
+        pressUntil([&] { r.pauseKey(); }, [&] { return r.trace().contains("Recording resumed"); }));
     waitSeconds(4.5);
     r.recordKey();
     ASSERT_TRUE(

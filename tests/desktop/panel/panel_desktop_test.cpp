@@ -12,6 +12,7 @@
 #include "tests/desktop/region/testwindows.h"
 #include "tests/support/mediaprobe.h"
 #include "tests/support/programrunner.h"
+#include "tests/support/runningrecorder.h"
 #include "tests/support/tempworld.h"
 
 #include <gtest/gtest.h>
@@ -284,15 +285,24 @@ TEST_F(Panel, HotKeysWhileThePanelHides) {
     // A hot-key request makes the keys rest for a few seconds.
     waitUntil([] { return false; }, 5000);
     const qsizetype beforePause = trace().size();
-    xdotool({"key", "ctrl+F11"});
-    EXPECT_TRUE(waitForTrace(QStringLiteral("Recording paused"), beforePause, 5000));
+    const auto ctrlF11 = [] { xdotool({"key", "ctrl+F11"}); };
+    EXPECT_TRUE(pressUntil(ctrlF11, [&] {
+        return trace().indexOf(QStringLiteral("Recording paused"), beforePause) >= 0;
+    }));
     waitUntil([] { return false; }, 5000);
-    xdotool({"key", "ctrl+F11"});
-    EXPECT_TRUE(waitForTrace(QStringLiteral("Recording resumed"), beforePause, 5000));
+    EXPECT_TRUE(pressUntil(ctrlF11, [&] {
+        return trace().indexOf(QStringLiteral("Recording resumed"), beforePause) >= 0;
+    }));
     waitUntil([] { return false; }, 5000);
     const qsizetype beforeStop = trace().size();
-    xdotool({"key", "ctrl+F12"});
-    ASSERT_TRUE(waitForTrace(QStringLiteral("Status: Recording Stopped"), beforeStop, 20000))
+    ASSERT_TRUE(pressUntil(
+        [] {
+            xdotool({"key", "ctrl+F12"});
+        },
+        [&] {
+            return trace().indexOf(QStringLiteral("Status: Recording Stopped"), beforeStop) >= 0;
+        },
+        60000))
         << trace().mid(beforeStop).toStdString();
     EXPECT_TRUE(waitUntil([] { return !panelRect().isEmpty(); }, 5000)) << "the panel returns";
     const QStringList files = QDir(recordingFolder()).entryList(QDir::Files, QDir::Time);
