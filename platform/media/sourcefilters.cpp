@@ -1,4 +1,5 @@
 // Screen and audio capture sources.
+#include "platform/media/driftkeeper.h"
 #include "platform/media/elementproperties.h"
 #include "platform/media/filtermakers.h"
 #include "platform/media/interfaces.h"
@@ -6,6 +7,7 @@
 #include "platform/media/screenconvert.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace platform::media {
 
@@ -281,7 +283,60 @@ void onSourceMoved(GObject* src, GParamSpec*, gpointer) {
     g_error_free(error);
 }
 
-// pulsesrc → caps → audiorate (so the audio starts at 0 and has no holes).
+// Moves the times of the sound source's blocks as its drift keeper says; a
+// flush starts the keeping over. Each new correction goes to the GStreamer log
+// (GST_DEBUG=default:4).
+struct KeptDrift {
+    GstElement* source; // owns the pad the probe sits on
+    DriftKeeper keeper;
+    std::int64_t shift = 0; // the last correction, to log each change
+};
+
+// The largest correction the keeper applies.
+constexpr std::int64_t kMostShift = 10 * static_cast<std::int64_t>(GST_SECOND);
+
+GstPadProbeReturn keepDrift(GstPad*, GstPadProbeInfo* info, gpointer data) {
+    auto* kept = static_cast<KeptDrift*>(data);
+    if (info->type & GST_PAD_PROBE_TYPE_EVENT_FLUSH) {
+        if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_FLUSH_STOP)
+            kept->keeper.restart();
+        return GST_PAD_PROBE_OK;
+    }
+    GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+    GstRef<GstClock> clock = GstRef<GstClock>::adopt(gst_element_get_clock(kept->source));
+    if (!clock.get() || !GST_BUFFER_PTS_IS_VALID(buffer) || !GST_BUFFER_DURATION_IS_VALID(buffer))
+        return GST_PAD_PROBE_OK;
+    const auto now =
+        GST_CLOCK_DIFF(gst_element_get_base_time(kept->source), gst_clock_get_time(clock.get()));
+    const auto pts = static_cast<std::int64_t>(GST_BUFFER_PTS(buffer));
+    const std::int64_t shift = kept->keeper.observe(
+        pts, pts + static_cast<std::int64_t>(GST_BUFFER_DURATION(buffer)), now);
+    if (shift != kept->shift) {
+        GST_INFO_OBJECT(kept->source,
+                        "sound times moved by %" G_GINT64_FORMAT " ms at %" GST_TIME_FORMAT,
+                        shift / GST_MSECOND, GST_TIME_ARGS(GST_BUFFER_PTS(buffer)));
+        kept->shift = shift;
+    }
+    // A correction of seconds is no drift: a clock or base time not yet set,
+    // say. Left alone, the rate keeper would fill all of it with silence.
+    if (std::abs(shift) > kMostShift) {
+        GST_WARNING_OBJECT(kept->source, "sound times %" G_GINT64_FORMAT " ms off the clock, left",
+                           shift / GST_MSECOND);
+        return GST_PAD_PROBE_OK;
+    }
+    if (shift != 0) {
+        buffer = gst_buffer_make_writable(buffer);
+        GST_BUFFER_PTS(buffer) = static_cast<GstClockTime>(std::max<std::int64_t>(0, pts + shift));
+        GST_PAD_PROBE_INFO_DATA(info) = buffer;
+    }
+    return GST_PAD_PROBE_OK;
+}
+
+// The sound source's blocks, in microseconds.
+constexpr gint64 kSoundBlockUs = 10000;
+
+// pulsesrc → caps → audiorate (so the audio starts at 0 and has no holes),
+// with the source's drift kept off its times.
 FilterPtr pulseFilter(const QString& friendlyName, const QString& device,
                       const QString& outputPin) {
     FilterPtr f = Filter::create(friendlyName);
@@ -297,7 +352,18 @@ FilterPtr pulseFilter(const QString& friendlyName, const QString& device,
     }
     // A short capture buffer: less sound is left unread when the graph stops.
     g_object_set(src, "client-name", "Pellora Video Capture", "buffer-time",
-                 static_cast<gint64>(100000), "latency-time", static_cast<gint64>(10000), nullptr);
+                 static_cast<gint64>(100000), "latency-time", kSoundBlockUs, nullptr);
+    // The source times its blocks by counting samples only; keeping them on
+    // the clock is the drift keeper's work, and the rate keeper takes up each
+    // of its corrections whole.
+    gst_util_set_object_arg(G_OBJECT(src), "slave-method", "none");
+    g_object_set(rate, "tolerance", static_cast<guint64>(DriftKeeper::kStepNs / 2), nullptr);
+    PadRef srcPad = PadRef::adopt(gst_element_get_static_pad(src, "src"));
+    gst_pad_add_probe(
+        srcPad.get(),
+        static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_FLUSH),
+        keepDrift, new KeptDrift{src, DriftKeeper(kSoundBlockUs * GST_USECOND)},
+        [](gpointer p) { delete static_cast<KeptDrift*>(p); });
     PinPtr out = f->addStaticPin(outputPin, PinDirection::Output, rate, "src");
     f->addInterface(std::make_unique<ElementPropertyPages>(src));
     auto config = std::make_unique<PulseOutputConfig>(src, caps);
