@@ -72,7 +72,9 @@ void MainWindow::onFirstTick() {
 
     panel_ = makePanel_ ? makePanel_(this) : nullptr;
     if (!panel_) {
+        // Only a start-up that wired no panel gets here: nothing could be used.
         DebugTrace(QStringLiteral("The frame has no panel to make"));
+        QApplication::exit(1);
         return;
     }
     panel_->panelWidget()->showNormal();

@@ -28,7 +28,8 @@ void installMessageRoutes(MainWindow& frame) {
 
     PanelHooks& hooks = panelHooks();
     MainWindow* f = &frame;
-    const auto panel = [f] { return static_cast<MainDlg*>(f->panel()); }; // made just above
+    // The maker above makes every panel the frame has.
+    const auto panel = [f] { return static_cast<MainDlg*>(f->panel()); };
     hooks.panelExists = [f] { return f->panel() != nullptr; };
     hooks.setStatusText = [panel](const QString& text) {
         if (MainDlg* p = panel())
