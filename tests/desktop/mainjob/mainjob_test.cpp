@@ -5,11 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -18,7 +23,24 @@ struct ScriptRun {
     QString output;
 };
 
-ScriptRun runMainJob(const QStringList& arguments) {
+// Ends every process that runs with HOME set to `home`: what a script that
+// was cut off left behind (a recorder would hold the desktop's single
+// instance for the tests after this one).
+void endProcessesOf(const QString& home) {
+    const QByteArray wanted = "HOME=" + home.toLocal8Bit();
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const pid_t pid = entry.toInt(&number);
+        if (!number || pid == getpid())
+            continue;
+        QFile environ(QStringLiteral("/proc/%1/environ").arg(entry));
+        if (environ.open(QIODevice::ReadOnly) && environ.readAll().split('\0').contains(wanted))
+            kill(pid, SIGKILL);
+    }
+}
+
+// OUT: the --out folder of a run that records (its private home is in it).
+ScriptRun runMainJob(const QStringList& arguments, const QString& out = {}) {
     QProcess script;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("PELLORA_BUILD_DIR"), QStringLiteral(PELLORA_BINARY_DIR));
@@ -26,9 +48,14 @@ ScriptRun runMainJob(const QStringList& arguments) {
     script.setProcessChannelMode(QProcess::MergedChannels);
     script.start(QStringLiteral(PELLORA_SOURCE_DIR "/scripts/mainjob"), arguments);
     ScriptRun run;
-    if (!script.waitForFinished(150000))
-        script.kill();
-    script.waitForFinished(5000);
+    if (!script.waitForFinished(150000)) {
+        script.terminate(); // its own clean-up ends what it started
+        if (!script.waitForFinished(10000))
+            script.kill();
+        script.waitForFinished(5000);
+        if (!out.isEmpty())
+            endProcessesOf(out + QStringLiteral("/home"));
+    }
     if (script.exitStatus() == QProcess::NormalExit)
         run.exitCode = script.exitCode();
     run.output = QString::fromLocal8Bit(script.readAll());
@@ -46,7 +73,8 @@ QString printed(const QString& output, const QString& key) {
 TEST(MainJob, RecordsThePlayingVideoAndSaysWhatItRecorded) {
     QTemporaryDir out;
     const ScriptRun run = runMainJob({QStringLiteral("--seconds"), QStringLiteral("5"),
-                                      QStringLiteral("--out"), out.path(), QStringLiteral("mp4")});
+                                      QStringLiteral("--out"), out.path(), QStringLiteral("mp4")},
+                                     out.path());
     const std::string shown = run.output.toStdString();
     ASSERT_EQ(run.exitCode, 0) << shown;
     EXPECT_TRUE(run.output.contains(QStringLiteral("result:         OK"))) << shown;
