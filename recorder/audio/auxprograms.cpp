@@ -4,11 +4,11 @@
 #include "platform/core/messagebox.h"
 #include "platform/core/programs.h"
 #include "platform/core/pumpwait.h"
-#include "recorder/engine/audiostate.h"
 #include "recorder/core/outsideprograms.h"
 #include "recorder/core/settingsstore.h"
 #include "recorder/core/startupfacts.h"
 #include "recorder/core/trace.h"
+#include "recorder/engine/audiostate.h"
 
 namespace recorder {
 

@@ -3,12 +3,12 @@
 #include "platform/core/messagebox.h"
 #include "platform/media/pulsedevices.h"
 #include "recorder/audio/audiohooks.h"
-#include "recorder/engine/audiostate.h"
 #include "recorder/audio/auxprograms.h"
 #include "recorder/audio/sourcediscovery.h"
 #include "recorder/core/settingsstore.h"
 #include "recorder/core/startupfacts.h"
 #include "recorder/core/trace.h"
+#include "recorder/engine/audiostate.h"
 #include "recorder/engine/capturesources.h"
 
 namespace recorder::audio {

@@ -3,10 +3,10 @@
 #include "platform/bus/windowbus.h"
 #include "platform/core/messagebox.h"
 #include "recorder/audio/audiohooks.h"
-#include "recorder/engine/audiostate.h"
 #include "recorder/audio/auxprograms.h"
 #include "recorder/core/settingsstore.h"
 #include "recorder/core/startupfacts.h"
+#include "recorder/engine/audiostate.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

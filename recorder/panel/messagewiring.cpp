@@ -39,8 +39,8 @@ void installMessageRoutes(MainWindow& frame) {
         if (MainDlg* p = panel())
             p->restartTimer1();
     };
-    hooks.closePanel = [panel] {
-        if (MainDlg* p = panel())
+    hooks.closePanel = [f] {
+        if (FramePanel* p = f->panel())
             p->closePanel();
     };
     hooks.levelUpdate = audio::onLevelUpdate;

@@ -8,10 +8,10 @@
 #include "platform/desktop/playsound.h"
 #include "platform/media/pulsedevices.h"
 #include "recorder/audio/audiohooks.h"
-#include "recorder/engine/audiostate.h"
 #include "recorder/audio/auxprograms.h"
 #include "recorder/audio/uaddlg.h"
 #include "recorder/core/settingsstore.h"
+#include "recorder/engine/audiostate.h"
 #include "tests/support/programrunner.h"
 
 #include <QCheckBox>

@@ -6,12 +6,12 @@
 
 #include "platform/bus/windowbus.h"
 #include "recorder/audio/audiohooks.h"
-#include "recorder/engine/audiostate.h"
 #include "recorder/audio/audiotestdlg.h"
 #include "recorder/audio/devicechecks.h"
 #include "recorder/audio/sourcediscovery.h"
 #include "recorder/audio/speakerinput.h"
 #include "recorder/core/settingsstore.h"
+#include "recorder/engine/audiostate.h"
 #include "tests/support/programrunner.h"
 
 #include <QComboBox>

@@ -2,8 +2,8 @@
 
 #include "recordingworld.h"
 
-#include "recorder/engine/audiostate.h"
 #include "recorder/core/settingsstore.h"
+#include "recorder/engine/audiostate.h"
 #include "recorder/engine/recordingengine.h"
 #include "recorder/engine/recordinggraph.h"
 #include "recorder/engine/wmprofilebuilder.h"
