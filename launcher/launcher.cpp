@@ -143,7 +143,7 @@ void Launcher::firstTick() {
                 "package needs to be installed now. Click YES to install NO to exit."),
             platform::MB_YESNO);
         if (answer == platform::IDYES)
-            platform::openDocument(programFolder_ + QStringLiteral("/vcredist_x86"));
+            platform::startProgram(programFolder_ + QStringLiteral("/vcredist_x86"), {});
     }
     platform::pumpWait(1000);
     QCoreApplication::exit(0);

@@ -57,11 +57,11 @@ StartResult startProgram(const QString& program, const QStringList& arguments, S
 }
 
 StartResult openDocument(const QString& fileOrAddress, ShowCommand show) {
-    const QFileInfo info(fileOrAddress);
-    if (info.isFile() && info.isExecutable())
-        return start(info.absoluteFilePath(), {}, show);
     if (fileOrAddress.isEmpty())
         return {};
+    // Always the desktop's handler, even for a file with the execute bit: on
+    // FAT, exFAT and NTFS drives every file has it, and a recording must be
+    // played, never run.
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (opener.isEmpty()) {
         StartResult missing;

@@ -25,8 +25,9 @@ struct StartResult {
 StartResult startProgram(const QString& program, const QStringList& arguments,
                          ShowCommand show = ShowCommand::Normal);
 
-// "open" of a document or address: an executable file is started, anything
-// else goes to the desktop's handler (xdg-open).
+// "open" of a document, folder or address: always the desktop's handler
+// (xdg-open); a file is never run, whatever its permissions. Programs are
+// started with startProgram.
 StartResult openDocument(const QString& fileOrAddress, ShowCommand show = ShowCommand::Normal);
 
 // Splits a Windows-style argument line ("-w \"Pellora Video\" -d 0") into

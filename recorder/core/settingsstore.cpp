@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <cerrno>
@@ -258,9 +259,11 @@ void SettingsStore::setUpRecordingFolder() {
     if (!record.RecordingFolder.isEmpty()) {
         StillFolder = record.RecordingFolder + QStringLiteral("/Still");
         QDir().mkpath(StillFolder);
-        QFile marker(StillFolder + QStringLiteral("/zzzBmp[1].bmp"));
-        if (marker.open(QIODevice::Append))
-            marker.close();
+        // The folder holds the pictures only: the empty placeholder picture
+        // that earlier versions left here would show as a broken image.
+        const QFileInfo placeholder(StillFolder + QStringLiteral("/zzzBmp[1].bmp"));
+        if (placeholder.isFile() && placeholder.size() == 0)
+            QFile::remove(placeholder.filePath());
     } else {
         StillFolder.clear();
     }

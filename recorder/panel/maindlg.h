@@ -162,7 +162,6 @@ private:
     PanelTarget pressed_ = PanelTarget::None;
     CloseState close_;
     bool welcomeShown_ = false;
-    bool thumbDriveOffered_ = false;
     bool browserShown_ = false;
     bool testRecording_ = false;
     std::uintptr_t hiddenWindow_ = 0; // background mode: the captured window kept out of view

@@ -19,7 +19,6 @@ struct PanelDialogs {
     std::function<void(QWidget* panel)> detectionMode;     // template 142
     std::function<void(QWidget* panel)> welcome;           // template 403
     std::function<void(QWidget* panel)> otherWelcome;      // template 415
-    std::function<void(QWidget* panel)> thumbDrive;        // template 420
     std::function<void(QWidget* panel)> backgroundModeOff; // the settings dialog's command
 };
 

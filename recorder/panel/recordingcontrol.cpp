@@ -10,6 +10,7 @@
 #include "recorder/audio/devicechecks.h"
 #include "recorder/audio/sourcediscovery.h"
 #include "recorder/core/messages.h"
+#include "recorder/core/messagesenders.h"
 #include "recorder/core/outsideprograms.h"
 #include "recorder/core/recordingstate.h"
 #include "recorder/core/settingsstore.h"
@@ -25,6 +26,8 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+
+#include <filesystem>
 
 namespace recorder {
 
@@ -120,7 +123,9 @@ bool RecordingControl::preStartChecks() {
         return false;
     if (s.HideWindow) {
         const ScreenFacts screen = hooks.screenFacts ? hooks.screenFacts() : ScreenFacts{};
-        if (!screen.PickedWindow) {
+        const bool shown = screen.PickedWindow && !screen.PickedWindowTitle.isEmpty() &&
+                           (!hooks.windowShown || hooks.windowShown(screen.PickedWindowTitle));
+        if (!shown) {
             platform::messageBox(QStringLiteral("No window is selected. Click the window you want "
                                                 "to record (outside video area)."));
             return false;
@@ -185,6 +190,18 @@ void RecordingControl::recordToggle() {
         return;
     RecordingState& state = recordingState();
     Settings& s = settings();
+    if (!state.Recording && state.StopRequest) {
+        // Stop was pressed before the start it follows was taken (or after
+        // the recording had ended by itself): there is nothing to stop, and
+        // the pending start is withdrawn.
+        state.StopRequest = false;
+        state.StartRequest = false;
+        if (hooks.setRecordButton)
+            hooks.setRecordButton(false);
+        setStatus(QStringLiteral("Recording canceled"));
+        restartTimer();
+        return;
+    }
     if (!state.Recording && !preStartChecks()) {
         if (hooks.setRecordButton)
             hooks.setRecordButton(false);
@@ -272,6 +289,7 @@ void RecordingControl::startPath() {
         return;
     }
     stopTimer();
+    startTime_ = 0; // until this recording runs
     pausedMs_ = 0;
     sizeOpened_ = false;
     newTabWarned_ = false;
@@ -283,11 +301,27 @@ void RecordingControl::startPath() {
         }
         return;
     }
+    if (f.IsVistaOrLater && s.BasicTheme == 1)
+        startThemeSwitcher(ThemeJob::BasicTheme);
     setStatus(QStringLiteral("Initialize recording..."));
     if (s.Hide && startedByHotKey_ && hooks.hidePanel)
         hooks.hidePanel();
     if (hooks.showMarkers)
         hooks.showMarkers(false);
+    if (s.HideWindow && !s.ShowInfo && hooks.showBackgroundModeHint)
+        hooks.showBackgroundModeHint();
+    if (panelMayBeRecorded() && hooks.askContinueRecording && !hooks.askContinueRecording()) {
+        // "Setup": the panel's behaviour while recording is chosen instead.
+        if (hooks.setRecordButton)
+            hooks.setRecordButton(false);
+        if (hooks.showMarkers)
+            hooks.showMarkers(true);
+        if (hooks.restorePanel)
+            hooks.restorePanel();
+        if (hooks.openHideModeDialog)
+            hooks.openHideModeDialog();
+        return;
+    }
     state.Recording = true;
     engine_.Flags.Recording = true;
     engine_.OutputFileName = recordingPath_;
@@ -304,6 +338,18 @@ void RecordingControl::startPath() {
     closeRecording();
     state.Recording = false;
     engine_.Flags.Recording = false;
+}
+
+// The panel stays on the screen over the recorded columns, and the user
+// asked to be told.
+bool RecordingControl::panelMayBeRecorded() const {
+    const Settings& s = settings();
+    const StartupFacts& f = facts();
+    if (!hooks.panelLeft || s.HideWindow || s.Hide == 1 || f.StartedByScheduler ||
+        !(s.ShowMsg & 1) || !(f.IsWindows8 || s.BasicTheme == 0))
+        return false;
+    const int left = hooks.panelLeft();
+    return left > s.xTop && left < s.xBottom;
 }
 
 // ---- File name ---------------------------------------------------------------
@@ -384,6 +430,8 @@ int RecordingControl::startExternalCapture() {
     if (hooks.showMarkers)
         hooks.showMarkers(false);
     startTime_ = nowMs();
+    if (facts().IsVistaOrLater && s.BasicTheme == 1)
+        startThemeSwitcher(ThemeJob::BasicTheme);
     return 1;
 }
 
@@ -427,11 +475,7 @@ void RecordingControl::closeRecording() {
     if (ownGraph && (s.Protocol == 1 || s.Protocol == 3)) {
         const QString folder = s.RecordingFolder;
         QFile::remove(folder + QStringLiteral("/TRV_Merged.wmv"));
-        const QString paused = folder + QStringLiteral("/TRV_Paused.wmv");
-        if (QFile::exists(paused)) {
-            QFile::remove(recordingPath_);
-            QFile::rename(paused, recordingPath_);
-        }
+        replaceWithPausedMerge(folder + QStringLiteral("/TRV_Paused.wmv"));
     }
     setStatus(QStringLiteral("Recording Stopped: %1 MB")
                   .arg(QString::number(double(fileLength()) / 1048576.0, 'f', 2)));
@@ -442,6 +486,31 @@ void RecordingControl::closeRecording() {
     emit recordingClosed(recordingPath_);
     if (s.Protocol == 8)
         startConversion();
+}
+
+// The pause-and-merge result of this recording takes the recording's place
+// in one atomic step, so the recording is never gone before its replacement
+// is there. A file of that name that was not written during this recording
+// (an older one, or anyone else's) is left alone, and so is the recording.
+void RecordingControl::replaceWithPausedMerge(const QString& paused) {
+    const QFileInfo merged(paused);
+    if (!merged.isFile())
+        return;
+    const qint64 written = merged.lastModified().toMSecsSinceEpoch();
+    // File times on FAT drives are kept in steps of two seconds.
+    constexpr qint64 kCoarsestFileTimeMs = 2000;
+    if (merged.size() == 0 || startTime_ <= 0 || written < startTime_ - kCoarsestFileTimeMs) {
+        DebugTrace(QStringLiteral("%1 is not from this recording; %2 is kept")
+                       .arg(merged.fileName(), recordingFileName_));
+        return;
+    }
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(paused.toStdString()),
+                            std::filesystem::path(recordingPath_.toStdString()), error);
+    if (error)
+        DebugTrace(QStringLiteral("%1 cannot replace %2 (%3); both are kept")
+                       .arg(merged.fileName(), recordingFileName_,
+                            QString::fromStdString(error.message())));
 }
 
 void RecordingControl::onEngineFailure(const QString& detail) {
@@ -496,11 +565,17 @@ void RecordingControl::onTick() {
                 hooks.setPauseButton(true);
             if (hooks.restorePanel)
                 hooks.restorePanel();
+            previewShownBeforePause_ = hooks.previewShown && hooks.previewShown();
+            if (settings().VideoPreview && hooks.setPreviewShown)
+                hooks.setPreviewShown(true);
             startWindowWatch();
             restartTimer();
             break;
         case 3:
             stopTimer();
+            // The preview goes back to how the recording showed it.
+            if (!previewShownBeforePause_ && hooks.setPreviewShown)
+                hooks.setPreviewShown(false);
             state.PauseState = 0;
             // Paused time by the clock: ticks can come late, a clock does not.
             pausedMs_ += nowMs() - pausedSinceMs_;
@@ -545,15 +620,19 @@ void RecordingControl::supervise() {
     }
     const qint64 length = fileLength();
     const bool fileThere = QFileInfo::exists(recordingPath_);
-    if (!(managedAudio_ && !fileThere)) {
-        if (length == 0 && ++emptySizeCount_ >= 30) {
-            stopTimer();
-            platform::messageBox(
-                QStringLiteral("Recording error (x013). Pellora Video Capture will close now"));
-            if (store.closeMainPanel)
-                store.closeMainPanel();
-            return;
-        }
+    if (managedAudio_ && !fileThere) {
+        // The capture process writes once it hears sound; the recording's
+        // time starts then.
+        setStatusWindow(QStringLiteral("Waiting for audio stream..."));
+        return;
+    }
+    if (length == 0 && ++emptySizeCount_ >= 30) {
+        stopTimer();
+        platform::messageBox(
+            QStringLiteral("Recording error (x013). Pellora Video Capture will close now"));
+        if (store.closeMainPanel)
+            store.closeMainPanel();
+        return;
     }
     if (++ticks_ == 1)
         setStatus(recordingFileName_);
@@ -641,6 +720,9 @@ void RecordingControl::onRecordStopPause(qint64 wParam, qint64) {
         } else if (state.Recording && state.PauseState == 2) {
             if (hooks.hidePanel)
                 hooks.hidePanel();
+            if (hooks.setPreviewShown)
+                hooks.setPreviewShown(false);
+            previewShownBeforePause_ = false;
             state.PauseState = 3;
             pauseKeyArmed_ = true;
         }

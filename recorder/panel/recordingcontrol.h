@@ -57,6 +57,21 @@ struct ControlHooks {
     std::function<void()> startWindowWatch;
     std::function<WatchedWindow()> watchedWindow;
     std::function<void(std::uintptr_t window)> restoreWindow;
+    // A top-level window with this title is there and not minimised.
+    std::function<bool(const QString& title)> windowShown;
+    // The panel's left edge on screen.
+    std::function<int()> panelLeft;
+    // The preview window of the recording: shown or hidden, and whether it
+    // shows now.
+    std::function<void(bool shown)> setPreviewShown;
+    std::function<bool()> previewShown;
+    // The background-mode hint window, not waited for.
+    std::function<void()> showBackgroundModeHint;
+    // The "continue recording" question: true for "Start Recording", false
+    // for "Setup".
+    std::function<bool()> askContinueRecording;
+    // The hide-mode dialog, not waited for.
+    std::function<void()> openHideModeDialog;
 };
 
 class RecordingControl : public QObject {
@@ -100,10 +115,12 @@ signals:
 private:
     void stopPath();
     void startPath();
+    bool panelMayBeRecorded() const;
     bool preStartChecks();
     void supervise();
     void stopForLimit(const QString& text);
     void onEngineFailure(const QString& detail);
+    void replaceWithPausedMerge(const QString& paused);
     void startConversion();
     void pollConversion();
     void captureBrowserTitleLater();
@@ -135,6 +152,7 @@ private:
     bool keepAliveActive_ = false;
     bool sizeOpened_ = false;
     bool newTabWarned_ = false;
+    bool previewShownBeforePause_ = false;
     QString browserTitle_;
     QString statusWindowText_;
     QString statusText_;

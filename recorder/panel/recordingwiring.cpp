@@ -6,8 +6,10 @@
 #include "platform/mediaui/mediaui.h"
 #include "recorder/core/messages.h"
 #include "recorder/engine/vpdlg.h"
+#include "recorder/panel/hidemodedlg.h"
 #include "recorder/panel/maindlg.h"
 #include "recorder/panel/recordingcontrol.h"
+#include "recorder/panel/startquestions.h"
 #include "recorder/recordings/recordingslist.h"
 #include "recorder/recordings/recordingsshell.h"
 #include "recorder/region/regionpanel.h"
@@ -94,6 +96,33 @@ void attachRecordingControl(MainDlg& panel, RecordingControl& control) {
     };
     h.restoreWindow = [desktop](std::uintptr_t window) {
         desktop->activate(static_cast<platform::XWindow>(window));
+    };
+    h.windowShown = [desktop](const QString& title) {
+        for (const platform::DesktopWindowInfo& w : desktop->topLevelWindows())
+            if (w.title == title && w.viewable && !w.hidden)
+                return true;
+        return false;
+    };
+    h.panelLeft = [p] { return p->frameGeometry().left(); };
+    RecordingEngine* recordingEngine = &control.engine();
+    const auto previewWindow = [recordingEngine]() -> QWidget* {
+        return recordingEngine->PreviewDialog ? QWidget::find(WId(recordingEngine->PreviewDialog))
+                                              : nullptr;
+    };
+    h.setPreviewShown = [previewWindow](bool shown) {
+        if (QWidget* preview = previewWindow())
+            preview->setVisible(shown);
+    };
+    h.previewShown = [previewWindow] {
+        QWidget* preview = previewWindow();
+        return preview && preview->isVisible();
+    };
+    h.showBackgroundModeHint = [p] { showBackgroundModeHint(p); };
+    h.askContinueRecording = [p] { return askContinueRecording(p); };
+    h.openHideModeDialog = [p] {
+        auto* dialog = new HideModeDlg(p);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->show();
     };
     // The picked-window tracker pauses while a recording runs.
     RegionPanel* region = &p->region();

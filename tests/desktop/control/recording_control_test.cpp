@@ -337,10 +337,12 @@ int xdotool(const QStringList& arguments) {
 
 } // namespace
 
-// Background mode: the recorded window, minimised by the user, comes back;
-// a New Tab in it is warned of once, and the recording goes on to its stop.
+// Background mode: a picked window that is minimised is not recorded; once
+// it is back the recording starts with the background-mode hint. The
+// recorded window, minimised by the user, comes back; a New Tab in it is
+// warned of once, and the recording goes on to its stop.
 TEST(BackgroundMode, TheRecordedWindowComesBackAndANewTabIsWarnedOf) {
-    RunningRecorder r({{"HideWindow: ", "1"}, {"ShowInfo: ", "1"}, {"Protocol: ", "0"}});
+    RunningRecorder r({{"HideWindow: ", "1"}, {"ShowInfo: ", "0"}, {"Protocol: ", "0"}});
     ASSERT_TRUE(r.ready) << r.recorder->output().toStdString();
     const QString player = windowNamed(QStringLiteral("testsrc2"));
     ASSERT_FALSE(player.isEmpty());
@@ -352,9 +354,21 @@ TEST(BackgroundMode, TheRecordedWindowComesBackAndANewTabIsWarnedOf) {
         },
         15000))
         << r.statusLines().join('|').toStdString();
+    const QString notPicked = QStringLiteral(
+        "No window is selected. Click the window you want to record (outside video area).");
+    ASSERT_EQ(xdotool({QStringLiteral("windowminimize"), player}), 0);
+    ASSERT_TRUE(waitUntil([&] { return minimised(player); }, 5000));
     r.recordKey();
-    ASSERT_TRUE(waitUntil([&] { return r.recordingRuns(); }, 20000))
+    ASSERT_TRUE(waitUntil([&] { return r.world.shownMessages().contains(notPicked); }, 10000))
         << r.world.shownMessages().join('|').toStdString();
+    EXPECT_FALSE(r.recordingRuns());
+    xdotool({QStringLiteral("windowactivate"), player});
+    ASSERT_TRUE(waitUntil([&] { return !minimised(player); }, 5000));
+    ASSERT_TRUE(pressUntil([&] { r.recordKey(); }, [&] { return r.recordingRuns(); }))
+        << r.world.shownMessages().join('|').toStdString();
+    EXPECT_TRUE(
+        waitUntil([] { return !windowNamed(QStringLiteral("Background mode")).isEmpty(); }, 5000))
+        << "the background-mode hint";
 
     ASSERT_EQ(xdotool({QStringLiteral("windowminimize"), player}), 0);
     EXPECT_TRUE(waitUntil([&] { return r.trace().contains("Recorded window restored"); }, 10000))

@@ -20,6 +20,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QProcess>
@@ -69,10 +71,21 @@ protected:
                 if (line.startsWith(key))
                     line = QByteArray(key) + platform::toAnsi(value) + '\r';
         TempWorld::writeFile(world->dataFolder() + "/Settings.ini", lines.join('\n'));
+        // The desktop's handler of files and folders writes down what it is given.
+        const QString bin = world->root() + QStringLiteral("/bin");
+        TempWorld::writeFile(bin + QStringLiteral("/xdg-open"),
+                             QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"%1\"\n")
+                                 .arg(openedLog())
+                                 .toUtf8());
+        QFile::setPermissions(bin + QStringLiteral("/xdg-open"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", (bin + u':').toUtf8() + path);
         recorder = new ProgramRunner(QStringLiteral("PelloraVideo"), {}, *world);
         ready = waitUntil([] { return platform::findWindow(kPanel); }, 25000) &&
                 waitUntil([] { return trace().contains("Panel started"); }, 10000) &&
                 waitUntil([] { return !panelRect().isEmpty(); }, 5000);
+        qputenv("PATH", path);
     }
     static void TearDownTestSuite() {
         if (recorder->running()) {
@@ -86,6 +99,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(ready) << recorder->output().toStdString(); }
 
     static QString recordingFolder() { return world->root() + QStringLiteral("/recordings"); }
+    static QString openedLog() { return world->root() + QStringLiteral("/opened.txt"); }
     static QString trace() {
         return QString::fromUtf8(TempWorld::readFile(world->root() + QStringLiteral("/trace.log")));
     }
@@ -274,6 +288,22 @@ TEST_F(Panel, RecordPauseResumeStopByClicks) {
     EXPECT_GT(probe.duration, 4.0);
 }
 
+// A second click on Record before the first was taken withdraws the start:
+// nothing records, nothing is "stopped", and the panel says so.
+TEST_F(Panel, RecordClickedTwiceBeforeTheStartCancelsIt) {
+    const qsizetype from = trace().size();
+    const QStringList before = QDir(recordingFolder()).entryList(QDir::Files);
+    clickButton(kRecord);
+    clickButton(kRecord);
+    ASSERT_TRUE(waitForTrace(QStringLiteral("Status: Recording canceled"), from, 10000))
+        << trace().mid(from).toStdString();
+    EXPECT_FALSE(trace().mid(from).contains(QStringLiteral("Recording Stopped")))
+        << trace().mid(from).toStdString();
+    EXPECT_FALSE(recordingRuns(from));
+    EXPECT_EQ(QDir(recordingFolder()).entryList(QDir::Files), before);
+    expectPicture(QStringLiteral("RECORD"), kRecord);
+}
+
 // With `Hide` set, Ctrl+F12 starts (the panel hides) and stops, Ctrl+F11
 // pauses and resumes.
 TEST_F(Panel, HotKeysWhileThePanelHides) {
@@ -313,22 +343,42 @@ TEST_F(Panel, HotKeysWhileThePanelHides) {
 }
 
 // The still button: a second later the panel steps aside, a picture of the
-// capture area is written, and the panel is back.
-TEST_F(Panel, StillButtonSavesAPictureOfTheCaptureArea) {
-    auto pictures = [] {
-        QStringList found;
-        QDirIterator it(recordingFolder(),
-                        {QStringLiteral("*.bmp"), QStringLiteral("*.png"), QStringLiteral("*.jpg")},
-                        QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            found << it.next();
-        return found;
-    };
-    const QStringList before = pictures();
-    clickButton(QRect(151, 142, 30, 30));
-    EXPECT_TRUE(waitUntil([&] { return pictures().size() > before.size(); }, 8000))
-        << trace().right(2000).toStdString();
-    EXPECT_TRUE(waitUntil([] { return !panelRect().isEmpty(); }, 5000)) << "the panel returns";
+// capture area is written, and the panel is back. A second press a few
+// seconds later leaves both pictures whole, and nothing else in the folder.
+TEST_F(Panel, StillButtonTwiceSavesTwoWholePictures) {
+    const QString still = recordingFolder() + QStringLiteral("/Still");
+    auto files = [&] { return QDir(still).entryInfoList(QDir::Files, QDir::Name); };
+    const qsizetype before = files().size();
+    for (int press = 1; press <= 2; ++press) {
+        clickButton(QRect(151, 142, 30, 30));
+        EXPECT_TRUE(waitUntil([&] { return files().size() >= before + press; }, 8000))
+            << "press " << press << ": " << trace().right(2000).toStdString();
+        // Back once the picture is taken and its graph is stopped.
+        EXPECT_TRUE(waitUntil([] { return !panelRect().isEmpty(); }, 5000)) << "the panel returns";
+    }
+    const QFileInfoList made = files();
+    ASSERT_EQ(made.size(), before + 2);
+    for (const QFileInfo& f : made) {
+        EXPECT_GT(f.size(), 0) << f.fileName().toStdString() << " is empty";
+        const QImage picture(f.filePath());
+        EXPECT_FALSE(picture.isNull()) << f.fileName().toStdString() << " is not a whole picture";
+    }
+}
+
+// The help menu opens the still-picture folder with the desktop's handler.
+TEST_F(Panel, HelpMenuOpensTheStillFolder) {
+    QFile::remove(openedLog());
+    click(QPoint(319, 184));
+    // The menu's mnemonic, pressed again should the menu not be up yet.
+    ASSERT_TRUE(pressUntil(
+        [] {
+            xdotool({"key", "s"});
+        },
+        [] { return QFileInfo::exists(openedLog()); }, 8000))
+        << trace().right(1500).toStdString();
+    EXPECT_EQ(QString::fromUtf8(TempWorld::readFile(openedLog())).trimmed(),
+              recordingFolder() + QStringLiteral("/Still"));
+    EXPECT_TRUE(world->shownMessages().isEmpty()) << world->shownMessages().join('|').toStdString();
 }
 
 // A press on a free spot drags the panel; a press in the button row does not.

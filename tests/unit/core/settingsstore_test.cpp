@@ -53,7 +53,9 @@ TEST_F(SettingsStoreTest, FirstRunSetsUpTheDataFolder) {
     EXPECT_EQ(store.record.Install, 1);
     const QString recordings = world.videosFolder() + QStringLiteral("/PLQ Recordings");
     EXPECT_EQ(store.record.RecordingFolder, recordings);
-    EXPECT_TRUE(QFileInfo::exists(recordings + QStringLiteral("/Still/zzzBmp[1].bmp")));
+    EXPECT_TRUE(QFileInfo(recordings + QStringLiteral("/Still")).isDir());
+    EXPECT_EQ(QDir(recordings + QStringLiteral("/Still")).entryList(QDir::Files), QStringList())
+        << "the still folder holds pictures only";
     EXPECT_EQ(store.StillFolder, recordings + QStringLiteral("/Still"));
     EXPECT_EQ(store.RecordingFolderAnsi, recordings.toUtf8());
     EXPECT_EQ(store.RecorderAppDataFolder, world.home() + QStringLiteral("/.local/share/Vantor"));
@@ -87,7 +89,8 @@ TEST_F(SettingsStoreTest, PartialFileKeepsOtherFieldsAndRewritesInFull) {
     EXPECT_FLOAT_EQ(store.record.FrameRate, 25.0f);
     EXPECT_EQ(store.record.Bitcount, 24);
     EXPECT_TRUE(QFileInfo(store.record.RecordingFolder).isDir());
-    EXPECT_EQ(fileLines().size(), 2 + kSettingKeyCount + 2) << "the default folder is saved at once";
+    EXPECT_EQ(fileLines().size(), 2 + kSettingKeyCount + 2)
+        << "the default folder is saved at once";
     EXPECT_TRUE(fileLines().contains(QStringLiteral("Max File Time: 77")));
 }
 
@@ -110,8 +113,10 @@ TEST_F(SettingsStoreTest, FixUpsAfterLoading) {
              EXPECT_EQ(s.record.Monitor, 1);
          }},
         {"Monitor: 2\n", 2, [](const SettingsStore& s) { EXPECT_EQ(s.record.Monitor, 2); }},
-        {"Resize: 1\nvSize: 720\n", 1, [](const SettingsStore& s) { EXPECT_FALSE(s.ResizeActive); }},
-        {"Resize: 1\nvSize: 8x480\n", 1, [](const SettingsStore& s) { EXPECT_FALSE(s.ResizeActive); }},
+        {"Resize: 1\nvSize: 720\n", 1,
+         [](const SettingsStore& s) { EXPECT_FALSE(s.ResizeActive); }},
+        {"Resize: 1\nvSize: 8x480\n", 1,
+         [](const SettingsStore& s) { EXPECT_FALSE(s.ResizeActive); }},
         {"Resize: 1\nvSize: 640x360\n", 1,
          [](const SettingsStore& s) {
              EXPECT_TRUE(s.ResizeActive);
@@ -140,9 +145,9 @@ TEST_F(SettingsStoreTest, DamagedFilesLoadWithoutHarm) {
     const QByteArray cases[] = {
         QByteArray(5000, 'x') + "\nProtocol: 0\n" + QByteArray(5000, 'y') + "Hide: 2\n",
         binary + "\nProtocol: 0\nHide: 2\n" + binary,
-        "Protocol: 0\nHide: 2\nMax File Time: 5",      // no final line end
+        "Protocol: 0\nHide: 2\nMax File Time: 5",       // no final line end
         "Protocol: 4\nHide: 1\nProtocol: 0\nHide: 2\n", // duplicates: the later wins
-        "Protocol: 0\r\nHide: 2\r\n",                  // nothing else
+        "Protocol: 0\r\nHide: 2\r\n",                   // nothing else
     };
     for (const QByteArray& content : cases) {
         store = SettingsStore{};
@@ -193,7 +198,8 @@ TEST_F(SettingsStoreTest, FatalSetUpErrors) {
         EXPECT_EQ(e.code, 0);
     }
     EXPECT_EQ(world.shownMessages().value(0),
-              QStringLiteral("Cannot find or open settings file %1. Cannot continue.").arg(store.SettingsPath));
+              QStringLiteral("Cannot find or open settings file %1. Cannot continue.")
+                  .arg(store.SettingsPath));
 
     // A missing template cannot be copied.
     world.clearShownMessages();
@@ -227,7 +233,8 @@ TEST_F(SettingsStoreTest, ThumbDriveMode) {
     EXPECT_EQ(store.DataFolder, world.programFolder());
     store.SettingsPath = world.programFolder() + QStringLiteral("/Settings.ini");
     ASSERT_EQ(store.loadSettings(), 1);
-    EXPECT_EQ(store.record.RecordingFolder, world.programFolder() + QStringLiteral("/PLQ Recordings"));
+    EXPECT_EQ(store.record.RecordingFolder,
+              world.programFolder() + QStringLiteral("/PLQ Recordings"));
     EXPECT_TRUE(QFileInfo(world.programFolder() + QStringLiteral("/PLQ Recordings/Still")).isDir());
     EXPECT_FALSE(QFileInfo::exists(world.dataFolder())) << "no first-run set-up";
 }
@@ -245,7 +252,8 @@ TEST_F(SettingsStoreTest, NewDriveQuestion) {
                              "you like to reset Pellora Video Capture settings now?"));
     EXPECT_EQ(store.record.RecordingFolder, QStringLiteral("/media/user/STICK2/PLQ Recordings"));
     EXPECT_EQ(store.record.Spekto, 2);
-    EXPECT_TRUE(fileLines().contains(QStringLiteral("Recording Folder: /media/user/STICK2/PLQ Recordings")));
+    EXPECT_TRUE(fileLines().contains(
+        QStringLiteral("Recording Folder: /media/user/STICK2/PLQ Recordings")));
 
     // Yes resets the settings and ends the program.
     world.clearShownMessages();
@@ -256,7 +264,8 @@ TEST_F(SettingsStoreTest, NewDriveQuestion) {
     EXPECT_THROW(store.loadSettings(), ProcessEnded);
     EXPECT_EQ(world.shownMessages().value(1),
               QStringLiteral("Pellora Video Capture will now close. Please restart the program"));
-    EXPECT_EQ(fileBytes(), TempWorld::readFile(world.programFolder() + QStringLiteral("/SettingsIni.ini")));
+    EXPECT_EQ(fileBytes(),
+              TempWorld::readFile(world.programFolder() + QStringLiteral("/SettingsIni.ini")));
 }
 
 TEST_F(SettingsStoreTest, RestoreInitialSettings) {
@@ -267,34 +276,43 @@ TEST_F(SettingsStoreTest, RestoreInitialSettings) {
     EXPECT_FALSE(store.restoreInitialSettings());
     EXPECT_EQ(fileBytes(), QByteArray("Protocol: 5\n"));
     EXPECT_TRUE(store.restoreInitialSettings());
-    EXPECT_EQ(fileBytes(), TempWorld::readFile(world.programFolder() + QStringLiteral("/SettingsIni.ini")));
+    EXPECT_EQ(fileBytes(),
+              TempWorld::readFile(world.programFolder() + QStringLiteral("/SettingsIni.ini")));
     EXPECT_EQ(closed, 1);
 }
 
 TEST_F(SettingsStoreTest, RegistryValues) {
     using platform::Hive;
     using platform::Registry;
-    const QString player = QStringLiteral("Software\\Microsoft\\MediaPlayer\\Preferences\\VideoSettings");
+    const QString player =
+        QStringLiteral("Software\\Microsoft\\MediaPlayer\\Preferences\\VideoSettings");
     EXPECT_EQ(store.applyPlayerAcceleration(), 0) << "no player preferences key";
     ASSERT_TRUE(Registry::createKey(Hive::CurrentUser, player));
     store.record.VideoAccel = 1;
     EXPECT_EQ(store.applyPlayerAcceleration(), 1);
-    EXPECT_EQ(Registry::readDword(Hive::CurrentUser, player, QStringLiteral("PerformanceSettings")), 1u);
+    EXPECT_EQ(Registry::readDword(Hive::CurrentUser, player, QStringLiteral("PerformanceSettings")),
+              1u);
     EXPECT_EQ(Registry::readDword(Hive::CurrentUser, player, QStringLiteral("UseYUV")), 1u);
     store.record.VideoAccel = 2;
     EXPECT_EQ(store.applyPlayerAcceleration(), 1);
-    EXPECT_EQ(Registry::readDword(Hive::CurrentUser, player, QStringLiteral("PerformanceSettings")), 2u);
-    EXPECT_EQ(Registry::readDword(Hive::CurrentUser, player, QStringLiteral("DontUseFrameInterpolation")), 0u);
+    EXPECT_EQ(Registry::readDword(Hive::CurrentUser, player, QStringLiteral("PerformanceSettings")),
+              2u);
+    EXPECT_EQ(
+        Registry::readDword(Hive::CurrentUser, player, QStringLiteral("DontUseFrameInterpolation")),
+        0u);
 
     // Hardware acceleration through the device map, or the fallback key.
     EXPECT_EQ(store.setHardwareAcceleration(true), 1);
-    EXPECT_EQ(Registry::readDword(Hive::LocalMachine, QStringLiteral("SYSTEM\\ControlSet001\\Services\\ialm\\Device0"),
+    EXPECT_EQ(Registry::readDword(Hive::LocalMachine,
+                                  QStringLiteral("SYSTEM\\ControlSet001\\Services\\ialm\\Device0"),
                                   QStringLiteral("Acceleration.Level")),
               5u);
-    ASSERT_TRUE(Registry::createKey(Hive::LocalMachine, QStringLiteral("HARDWARE\\DEVICEMAP\\VIDEO")));
-    ASSERT_TRUE(Registry::writeString(Hive::LocalMachine, QStringLiteral("HARDWARE\\DEVICEMAP\\VIDEO"),
-                                      QStringLiteral("\\Device\\Video0"),
-                                      QStringLiteral("\\REGISTRY\\Machine\\System\\Video\\{X}\\0000")));
+    ASSERT_TRUE(
+        Registry::createKey(Hive::LocalMachine, QStringLiteral("HARDWARE\\DEVICEMAP\\VIDEO")));
+    ASSERT_TRUE(
+        Registry::writeString(Hive::LocalMachine, QStringLiteral("HARDWARE\\DEVICEMAP\\VIDEO"),
+                              QStringLiteral("\\Device\\Video0"),
+                              QStringLiteral("\\REGISTRY\\Machine\\System\\Video\\{X}\\0000")));
     EXPECT_EQ(store.setHardwareAcceleration(false), 1);
     EXPECT_EQ(Registry::readDword(Hive::LocalMachine, QStringLiteral("system\\video\\{x}\\0000"),
                                   QStringLiteral("Acceleration.Level")),
@@ -304,10 +322,10 @@ TEST_F(SettingsStoreTest, RegistryValues) {
     EXPECT_EQ(store.readConverterFolder(), 0);
     Registry::createKey(Hive::CurrentUser, QStringLiteral("SOFTWARE\\Dexlin6"));
     Registry::createKey(Hive::CurrentUser, QStringLiteral("SOFTWARE\\Dexlin5"));
-    Registry::writeString(Hive::CurrentUser, QStringLiteral("SOFTWARE\\Dexlin6"), QStringLiteral("Directory"),
-                          QStringLiteral("relative"));
-    Registry::writeString(Hive::CurrentUser, QStringLiteral("SOFTWARE\\Dexlin5"), QStringLiteral("Directory"),
-                          QStringLiteral("/opt/dexlin5"));
+    Registry::writeString(Hive::CurrentUser, QStringLiteral("SOFTWARE\\Dexlin6"),
+                          QStringLiteral("Directory"), QStringLiteral("relative"));
+    Registry::writeString(Hive::CurrentUser, QStringLiteral("SOFTWARE\\Dexlin5"),
+                          QStringLiteral("Directory"), QStringLiteral("/opt/dexlin5"));
     EXPECT_EQ(store.readConverterFolder(), 1);
     EXPECT_EQ(store.ConverterFolder, QStringLiteral("/opt/dexlin5"));
     EXPECT_EQ(store.readConverterPath(), 0);

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -229,13 +230,22 @@ TEST_F(HandlersTest, TheAddressIsOpenedWithTheNamedProgramAsOneArgument) {
     EXPECT_EQ(scheduledOpen().address, address);
     EXPECT_TRUE(recordingState().StartRequest);
 
-    // Without a program, the address itself is opened (here: a program file).
+    // Without a program, the address goes to the desktop's handler; a file
+    // with the execute bit is opened there too, never run.
     const QString page = recordingProgram(world, QStringLiteral("page"));
+    QDir().mkpath(world.root() + QStringLiteral("/bin"));
+    const QString handler = recordingProgram(world, QStringLiteral("bin/xdg-open"));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", (world.root() + QStringLiteral("/bin:")).toUtf8() + path);
     EXPECT_EQ(onCopyData(707, utf16z(QStringLiteral("Show pos: 1,1 url: ") + page +
                                      QStringLiteral(" pro:  sec: 9"))),
               1);
+    qputenv("PATH", path);
     EXPECT_TRUE(testsupport::waitUntil(
-        [&] { return QFileInfo::exists(page + QStringLiteral(".args")); }, 5000));
+        [&] { return QFileInfo(handler + QStringLiteral(".args")).size() > 0; }, 5000));
+    EXPECT_EQ(QString::fromUtf8(TempWorld::readFile(handler + QStringLiteral(".args"))),
+              QStringLiteral("1\n") + page + u'\n');
+    EXPECT_FALSE(QFileInfo::exists(page + QStringLiteral(".args")));
     // ... even when the position is then refused.
     EXPECT_EQ(world.shownMessages(),
               QStringList{QStringLiteral("Error in window position. Cannot continue")});
