@@ -28,6 +28,10 @@ struct OpenCase {
     const char* opened; // relative to the recording folder
 };
 
+void PrintTo(const OpenCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
 class OpenFromTheList : public ::testing::TestWithParam<OpenCase> {
 protected:
     void SetUp() override {
@@ -39,7 +43,7 @@ protected:
         resetRecordingsShell();
         // Each "recording" runs a script that leaves a mark when executed.
         executable(folder() + QStringLiteral("/x.dvd.mpg"));
-        executable(folder() + QStringLiteral("/DVDs/x/VIDEO_TS/VTS_01_1.VOB"));
+        executable(folder() + QStringLiteral("/DVDs/x.dvd/VIDEO_TS/VTS_01_1.VOB"));
         // The desktop's handler of this world writes down what it was given.
         const QString bin = world.root() + QStringLiteral("/bin");
         TempWorld::writeFile(bin + QStringLiteral("/xdg-open"),
@@ -102,8 +106,9 @@ TEST_P(OpenFromTheList, HandsTheChosenRowToTheDesktopAndRunsNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Commands, OpenFromTheList,
     ::testing::Values(OpenCase{"Play", ViewDlg::PlayFile, "x.dvd.mpg"},
-                      OpenCase{"PlayVob", ViewDlg::PlayDvdVobFiles, "DVDs/x/VIDEO_TS/VTS_01_1.VOB"},
-                      OpenCase{"DvdFolder", ViewDlg::OpenDvdFolder, "DVDs/x"}),
+                      OpenCase{"PlayVob", ViewDlg::PlayDvdVobFiles,
+                               "DVDs/x.dvd/VIDEO_TS/VTS_01_1.VOB"},
+                      OpenCase{"DvdFolder", ViewDlg::OpenDvdFolder, "DVDs/x.dvd"}),
     [](const ::testing::TestParamInfo<OpenCase>& row) { return std::string(row.param.label); });
 
 } // namespace
