@@ -205,6 +205,9 @@ void RecordingControl::recordToggle() {
     if (!state.Recording && !preStartChecks()) {
         if (hooks.setRecordButton)
             hooks.setRecordButton(false);
+        // The tick that took the request stopped the timer: the panel goes
+        // on ticking, and the next request is heard.
+        restartTimer();
         return;
     }
     toggleGuard_ = true;
@@ -213,6 +216,7 @@ void RecordingControl::recordToggle() {
         platform::messageBox(
             QStringLiteral("Universal Audio Driver cannot be enabled in hide mode"));
         toggleGuard_ = false;
+        restartTimer();
         return;
     }
     if (!state.Recording)

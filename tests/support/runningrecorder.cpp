@@ -9,7 +9,8 @@
 
 namespace testsupport {
 
-RunningRecorder::RunningRecorder(std::initializer_list<std::pair<const char*, QString>> extra) {
+RunningRecorder::RunningRecorder(std::initializer_list<std::pair<const char*, QString>> extra,
+                                 const QStringList& answers) {
     // The first-run settings, with the capture area on the playing video.
     QDir().mkpath(world.dataFolder());
     QByteArray settings = TempWorld::readFile(builtProgramFolder() + "/Settings.ini");
@@ -30,6 +31,8 @@ RunningRecorder::RunningRecorder(std::initializer_list<std::pair<const char*, QS
          {"Audio Output: ", "Out"}});
     set(extra);
     QDir().mkpath(recordingFolder());
+    if (!answers.isEmpty())
+        world.answer(answers);
     video = std::make_unique<PlayingVideo>(200, 120, 640, 360);
     recorder =
         std::make_unique<ProgramRunner>(QStringLiteral("PelloraVideo"), QStringList{}, world);
@@ -56,6 +59,9 @@ void RunningRecorder::set(std::initializer_list<std::pair<const char*, QString>>
         if (!found) // a key the template leaves to its default
             lines.insert(lines.size() - (lines.last().isEmpty() ? 1 : 0), entry);
     }
+    // A last line without its line end is not read: the file ends with one.
+    if (!lines.last().isEmpty())
+        lines.append(QByteArray());
     TempWorld::writeFile(settingsPath(), lines.join('\n'));
 }
 

@@ -23,8 +23,10 @@ public:
     static inline const QString kFrame = QStringLiteral("Pellora Video");
     static inline const QString kPanel = QStringLiteral("Tarvo");
 
-    // `extra`: settings of the test, in place before the recorder starts.
-    explicit RunningRecorder(std::initializer_list<std::pair<const char*, QString>> extra = {});
+    // `extra`: settings of the test, in place before the recorder starts;
+    // `answers`: the recorder's answers to its message boxes and questions.
+    explicit RunningRecorder(std::initializer_list<std::pair<const char*, QString>> extra = {},
+                             const QStringList& answers = {});
     ~RunningRecorder();
     RunningRecorder(const RunningRecorder&) = delete;
     RunningRecorder& operator=(const RunningRecorder&) = delete;

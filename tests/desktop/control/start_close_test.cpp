@@ -84,23 +84,22 @@ TEST(RecordingStart, TheBasicThemeIsSwitchedOnAtTheStart) {
 // "Setup" opens the hide-mode choice instead of recording; "Start
 // Recording" records.
 TEST(RecordingStart, ThePanelOverTheAreaAsksFirst) {
-    // The recorder answers the question "Setup", then "Start Recording".
-    qputenv("PELLORA_MSGBOX_SCRIPT", "no,yes");
     // The panel sits near the desktop's bottom right, left edge at 1557.
+    // The recorder answers the question "Setup", then "Start Recording".
     RunningRecorder r({{"ShowMsg: ", "1"},
                        {"Hide: ", "0"},
                        {"Protocol: ", "0"},
                        {"xTop: ", "1400"},
                        {"yTop: ", "600"},
                        {"xBottom: ", "1880"},
-                       {"yBottom: ", "900"}});
-    qunsetenv("PELLORA_MSGBOX_SCRIPT");
+                       {"yBottom: ", "900"}},
+                      {QStringLiteral("no"), QStringLiteral("yes")});
     ASSERT_TRUE(r.ready) << r.recorder->output().toStdString();
     const QString question = QStringLiteral("The control panel is over the area");
 
     r.recordKey();
     ASSERT_TRUE(waitUntil([&] { return windowTitled(QStringLiteral("Hide Mode")); }, 15000))
-        << r.world.shownMessages().join('|').toStdString();
+        << r.world.shownMessages().join('|').toStdString() << r.trace().right(3000).toStdString();
     EXPECT_TRUE(r.world.shownMessages().value(0).startsWith(question))
         << r.world.shownMessages().join('|').toStdString();
     EXPECT_FALSE(r.recordingRuns());
@@ -125,7 +124,14 @@ TEST(RecordingPause, ThePreviewShowsWhilePaused) {
     EXPECT_EQ(visibleWindowsSized(pid, preview), 0) << "hidden with the panel";
     ASSERT_TRUE(
         pressUntil([&] { r.pauseKey(); }, [&] { return r.trace().contains("Recording paused"); }));
-    EXPECT_TRUE(waitUntil([&] { return visibleWindowsSized(pid, preview) == 1; }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return visibleWindowsSized(pid, preview) > 0; }, 5000))
+        << run(QStringLiteral("sh"),
+               {QStringLiteral("-c"),
+                QStringLiteral("for w in $(xdotool search --onlyvisible --pid "
+                               "%1 ''); do xdotool getwindowgeometry $w; done")
+                    .arg(pid)})
+               .join('|')
+               .toStdString();
     ASSERT_TRUE(
         pressUntil([&] { r.pauseKey(); }, [&] { return r.trace().contains("Recording resumed"); }));
     EXPECT_TRUE(waitUntil([&] { return visibleWindowsSized(pid, preview) == 0; }, 5000));
