@@ -115,6 +115,21 @@ std::optional<QString> scriptedAnswer(const QString& text) {
     return takeAnswer();
 }
 
+std::optional<QString> scriptedFolder(const QString& text) {
+    if (!modalQuestionsScripted() && !qEnvironmentVariableIsSet("PELLORA_FOLDER_SCRIPT"))
+        return std::nullopt;
+    QMutexLocker lock(&g_mutex);
+    logShown(text);
+    // The answers left stay in the variable, so a program started later
+    // goes on with them.
+    QStringList answers = qEnvironmentVariable("PELLORA_FOLDER_SCRIPT").split(u'\n');
+    const QString folder = answers.takeFirst().trimmed();
+    qputenv("PELLORA_FOLDER_SCRIPT", answers.join(u'\n').toUtf8());
+    if (folder.compare(QLatin1String("cancel"), Qt::CaseInsensitive) == 0)
+        return QString();
+    return folder;
+}
+
 int messageBox(const QString& text, int buttons) {
     return messageBoxCaptioned(QString(), text, buttons);
 }

@@ -9,6 +9,7 @@
 //                          path of a file holding them.
 //   PELLORA_MSGBOX_LOG     every shown text is appended, one box per line,
 //                          line breaks written as "\n".
+//   PELLORA_FOLDER_SCRIPT  the folders a folder chooser answers (below).
 // An answer the box has no button for, or none left, presses the default
 // button. With neither variable set the box is a real dialog.
 // Thread-safe.
@@ -51,6 +52,13 @@ bool modalQuestionsScripted();
 // answer ("yes", "no", "ok" or "cancel"), logging `text`; nullopt when no
 // answer is left or questions are not scripted.
 std::optional<QString> scriptedAnswer(const QString& text);
+
+// For a folder chooser: under test the next answer of PELLORA_FOLDER_SCRIPT
+// (folders, one per line, taken in order; "cancel", an empty line or none
+// left is a cancel, given as an empty text), logging `text` as a box is
+// logged. nullopt when modal questions are not scripted (neither that
+// variable nor the two above is set).
+std::optional<QString> scriptedFolder(const QString& text);
 
 // Forgets the answers left and reads PELLORA_MSGBOX_SCRIPT again (tests).
 void reloadMessageBoxScript();

@@ -254,6 +254,16 @@ void SettingsStore::setUpRecordingFolder() {
             record.Spekto = 2;
         saveSettings();
     }
+    prepareRecordingFolder();
+}
+
+int SettingsStore::setRecordingFolder(const QString& folder) {
+    record.RecordingFolder = folder;
+    prepareRecordingFolder();
+    return saveSettings();
+}
+
+void SettingsStore::prepareRecordingFolder() {
     // Without a recording folder there is no still-picture folder either
     // (never a "/Still" at the root of the file system).
     if (!record.RecordingFolder.isEmpty()) {

@@ -47,6 +47,9 @@ public:
     int loadSettings();
     // 1 on success, 0 (after its message) when the file cannot be written.
     int saveSettings();
+    // A new recording folder (one the user chose): its still-picture folder
+    // and narrow copy follow, and the settings are saved. 1 when saved.
+    int setRecordingFolder(const QString& folder);
     // The reset command; true when the user went ahead.
     bool restoreInitialSettings();
 
@@ -63,6 +66,7 @@ public:
 private:
     void deriveAfterLoad();
     void setUpRecordingFolder();
+    void prepareRecordingFolder(); // StillFolder, its marker file, RecordingFolderAnsi
     void checkNewDrive();
 };
 

@@ -26,14 +26,29 @@ QByteArray& HeldCodecState() {
     return held;
 }
 
+bool codecNameFitsAFileName(const QString& name) {
+    // A separator (either kind, as other systems read the name) or a control
+    // character would lead out of "Codec Data" or into a folder nobody made.
+    for (const QChar c : name)
+        if (c == u'/' || c == u'\\' || c.unicode() < 32)
+            return false;
+    return true;
+}
+
 QString codecStatePath() {
-    return platform::programPath(QStringLiteral("Codec Data/%1.bin").arg(settings().VideoCodec));
+    const QString& name = settings().VideoCodec;
+    if (!codecNameFitsAFileName(name))
+        return {};
+    return platform::programPath(QStringLiteral("Codec Data/%1.bin").arg(name));
 }
 
 int SaveCodecState(const QByteArray& state) {
+    const QString path = codecStatePath();
+    if (path.isEmpty())
+        return 0;
     QDir().mkpath(platform::programPath(QStringLiteral("Codec Data")));
     // A new save replaces the whole file; a failed one leaves the old file.
-    QSaveFile file(codecStatePath());
+    QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return 0;
     file.write(state);
@@ -41,7 +56,10 @@ int SaveCodecState(const QByteArray& state) {
 }
 
 int LoadCodecState() {
-    QFile file(codecStatePath());
+    const QString path = codecStatePath();
+    if (path.isEmpty())
+        return 0;
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return 0;
     HeldCodecState() = file.readAll();

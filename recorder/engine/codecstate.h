@@ -22,10 +22,15 @@ inline constexpr char kMpeg4AviCodec[] = "Microsoft MPEG-4 Video Codec V3";
 // The process-wide copy of the last codec state read from a file or a codec.
 QByteArray& HeldCodecState();
 
-// The state file of `VideoCodec`.
+// True when `name` can name a state file inside "Codec Data": no folder
+// separator ("/" or "\\") and no control character.
+bool codecNameFitsAFileName(const QString& name);
+
+// The state file of `VideoCodec`; empty when the name cannot be a file name
+// there (such a codec has no stored state: it is configured at each recording).
 QString codecStatePath();
 
-// 1 written, 0 when the file could not be created.
+// 1 written, 0 when the file could not be created (or the name is refused).
 int SaveCodecState(const QByteArray& state);
 // 1 loaded into HeldCodecState, 0 when no file could be opened.
 int LoadCodecState();

@@ -7,11 +7,16 @@
 namespace recorder {
 
 FormatChange changeFormat(SettingsStore& store, const QString& chosen, const FormatChangeEnv& env) {
+    return changeFormat(store, FormatEntry{chosen, protocolForFormat(chosen)}, env);
+}
+
+FormatChange changeFormat(SettingsStore& store, const FormatEntry& chosen,
+                          const FormatChangeEnv& env) {
     Settings& s = store.record;
     FormatChange change;
     // The universal audio driver records MPEG-2 only.
-    change.format = s.AudioGopher ? QStringLiteral("MPEG-2") : chosen;
-    change.protocol = protocolForFormat(change.format);
+    change.format = s.AudioGopher ? QStringLiteral("MPEG-2") : chosen.name;
+    change.protocol = s.AudioGopher ? 0 : chosen.protocol;
     const int previous = s.Protocol;
 
     if (change.protocol == 4 && !s.Mpeg4) {

@@ -26,6 +26,10 @@ struct FormatChange {
     std::optional<float> frameRate; // the frame rate to show; nullopt: unchanged
 };
 
+// `chosen` is an entry of the format list; a text alone stands for the
+// format of that name (an installed codec's name for any other text).
+FormatChange changeFormat(SettingsStore& store, const FormatEntry& chosen,
+                          const FormatChangeEnv& env);
 FormatChange changeFormat(SettingsStore& store, const QString& chosen, const FormatChangeEnv& env);
 
 } // namespace recorder

@@ -1,5 +1,7 @@
 #include "recorder/panel/formatchoice.h"
 
+#include <algorithm>
+
 namespace recorder {
 namespace {
 
@@ -15,10 +17,12 @@ const FixedFormat kFixedFormats[] = {
     {"Windows Media", 1},
 };
 
-// Formats the list does not show but a stored setting can still name.
+// Formats the list does not offer but a stored setting can still name; the
+// list shows the stored one so that it is kept.
 const FixedFormat kOtherFormats[] = {
     {"Windows Media MPEG4", 3},
     {"Uncompressed", 5},
+    {"MPEG-4 (MP4)", Mp4Variant == 2 ? 7 : 8},
 };
 
 const std::vector<int> kMpeg2Video = {12000, 8000, 6000, 5000, 4000, 3000, 2000, 1000};
@@ -46,6 +50,27 @@ QStringList formatNames(const QString& videoCodec) {
     return names;
 }
 
+int codecProtocol(const QString& videoCodec) {
+    return videoCodec.contains(QLatin1String("MPEG-4 (MP4")) ? 7 : 6;
+}
+
+std::vector<FormatEntry> formatEntries(int protocol, const QString& videoCodec) {
+    std::vector<FormatEntry> entries;
+    for (const FixedFormat& f : kFixedFormats) {
+        if (f.protocol >= 7 && Mp4Variant == 0)
+            continue;
+        entries.push_back({QLatin1String(f.name), f.protocol});
+    }
+    if (!videoCodec.isEmpty())
+        entries.push_back({videoCodec, codecProtocol(videoCodec)});
+    const bool shown = std::any_of(entries.begin(), entries.end(),
+                                   [&](const FormatEntry& e) { return e.protocol == protocol; });
+    const QString stored = formatForProtocol(protocol, videoCodec);
+    if (!shown && !stored.isEmpty())
+        entries.push_back({stored, protocol});
+    return entries;
+}
+
 int protocolForFormat(const QString& formatText) {
     for (const FixedFormat& f : kFixedFormats)
         if (formatText == QLatin1String(f.name))
@@ -71,6 +96,7 @@ QString formatForProtocol(int protocol, const QString& videoCodec) {
 FormatLists formatLists(int protocol) {
     switch (protocol) {
     case 1:
+    case 3: // Windows Media with the MPEG-4 codec: the Windows Media rates
         return {{56, 128, 300, 700, 1200, 3000}, 3000, {32, 64, 96, 128, 192, 256}, 64, 25.0f};
     case 0:
         return {kMpeg2Video, 6000, kMpeg2Audio, 192, 25.0f};

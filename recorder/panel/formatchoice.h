@@ -22,6 +22,23 @@ QStringList frameRateList();
 // the installed codec chosen as format.
 QStringList formatNames(const QString& videoCodec);
 
+// One entry of the format list: its text and the `Protocol` it stands for.
+struct FormatEntry {
+    QString name;
+    int protocol = 0;
+    bool operator==(const FormatEntry&) const = default;
+};
+
+// `Protocol` of an installed codec chosen as the format: 7 for the MP4 writer
+// chosen among the codecs ("MPEG-4 (MP4)"), otherwise 6.
+int codecProtocol(const QString& videoCodec);
+
+// The format list as the settings dialog shows it with `protocol` stored:
+// the fixed formats, the chosen codec when `videoCodec` is not empty, and a
+// stored format that neither offers (Windows Media MPEG4, Uncompressed, MP4
+// through the first encoder), so that every stored format shows and stays.
+std::vector<FormatEntry> formatEntries(int protocol, const QString& videoCodec);
+
 // `Protocol` of a format list text; any text that is not a fixed format is an
 // installed codec's name (6).
 int protocolForFormat(const QString& formatText);

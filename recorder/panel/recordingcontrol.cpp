@@ -262,7 +262,8 @@ void RecordingControl::startPath() {
     // The file is the truth: the graph reads it again when it is built, and
     // the name must have the extension of the format it records.
     store.loadSettings();
-    if (!makeFileName()) {
+    // Without a recording folder there is no name to make: asked for below.
+    if (!s.RecordingFolder.isEmpty() && !makeFileName()) {
         platform::messageBox(QStringLiteral("Cannot make file name"));
         state.Recording = false;
         if (hooks.setRecordButton)

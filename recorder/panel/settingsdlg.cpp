@@ -4,6 +4,7 @@
 
 #include "platform/bus/windowbus.h"
 #include "platform/core/messagebox.h"
+#include "platform/desktop/folderchooser.h"
 #include "recorder/core/aboutdlg.h"
 #include "recorder/core/messagesenders.h"
 #include "recorder/core/outsideprograms.h"
@@ -166,7 +167,7 @@ SettingsDlg::SettingsDlg(SettingsDlgHooks hooks, QWidget* parent)
 
     connect(close, &QPushButton::clicked, this, &SettingsDlg::closeDialog);
     connect(cancel, &QPushButton::clicked, this, &SettingsDlg::reject);
-    connect(format_, &QComboBox::textActivated, this, &SettingsDlg::formatChanged);
+    connect(format_, &QComboBox::activated, this, &SettingsDlg::formatChosen);
     connect(background_, &QPushButton::clicked, this, &SettingsDlg::backgroundMode);
     connect(audioSetup_, &QPushButton::clicked, this, [this] {
         runHook(hooks_.audioSetup, QStringLiteral("The audio setup"));
@@ -176,8 +177,7 @@ SettingsDlg::SettingsDlg(SettingsDlgHooks hooks, QWidget* parent)
             recordAudio_->setChecked(true);
     });
     connect(selectMonitor_, &QPushButton::clicked, this, [this] {
-        MonitorDlg dialog(this);
-        dialog.exec();
+        runOptionDialog<MonitorDlg>();
         showMonitorLabel();
     });
 
@@ -188,7 +188,6 @@ SettingsDlg::SettingsDlg(SettingsDlgHooks hooks, QWidget* parent)
     if (store.loadSettings() == 0)
         platform::messageBox(
             QStringLiteral("Cannot read screen coordinates from file Settings.ini"));
-    snapshot_ = store.record;
     showSettings();
 }
 
@@ -201,8 +200,7 @@ void SettingsDlg::buildMenu() {
             &SettingsDlg::recommendedSettings);
     connect(options->addAction(QStringLiteral("Video &capture options")), &QAction::triggered, this,
             [this] {
-                VideoOptionsDlg dialog(this);
-                dialog.exec();
+                runOptionDialog<VideoOptionsDlg>();
                 showModeLabels();
             });
     connect(options->addAction(QStringLiteral("Installed video &codecs")), &QAction::triggered,
@@ -211,8 +209,14 @@ void SettingsDlg::buildMenu() {
                     notAvailable(QStringLiteral("The list of installed video codecs"));
                     return;
                 }
-                // Modal over this dialog; hiding this one would end it.
-                hooks_.installedCodecs(this);
+                // Modal over this dialog; hiding this one would end it. A codec
+                // chosen as the format records at 15 frames per second.
+                runOther([this] {
+                    if (!hooks_.installedCodecs(this))
+                        return;
+                    settings().FrameRate = 15.0f;
+                    settingsStore().saveSettings();
+                });
                 fillFormats();
                 fillBitrateLists(settings().Protocol);
                 showFrameRate(settings().FrameRate);
@@ -220,25 +224,18 @@ void SettingsDlg::buildMenu() {
     options->addSeparator();
     connect(options->addAction(QStringLiteral("Video &detection mode")), &QAction::triggered, this,
             [this] {
-                DetectionModeDlg dialog(this);
-                dialog.exec();
+                runOptionDialog<DetectionModeDlg>();
                 showModeLabels();
             });
     connect(options->addAction(QStringLiteral("Video &acceleration")), &QAction::triggered, this,
-            [this] {
-                VideoAccelDlg dialog(this);
-                dialog.exec();
-            });
+            [this] { runOptionDialog<VideoAccelDlg>(); });
     connect(options->addAction(QStringLiteral("Windows &theme")), &QAction::triggered, this,
             [this] {
-                ThemeOptionsDlg dialog(this);
-                dialog.exec();
+                runOptionDialog<ThemeOptionsDlg>();
                 showModeLabels();
             });
-    connect(options->addAction(QStringLiteral("&Hide mode")), &QAction::triggered, this, [this] {
-        HideModeDlg dialog(this);
-        dialog.exec();
-    });
+    connect(options->addAction(QStringLiteral("&Hide mode")), &QAction::triggered, this,
+            [this] { runOptionDialog<HideModeDlg>(); });
     options->addSeparator();
     connect(options->addAction(QStringLiteral("Restore &initial settings")), &QAction::triggered,
             this, [this] {
@@ -252,18 +249,23 @@ void SettingsDlg::buildMenu() {
     universalAudio_ = audio->addAction(QStringLiteral("&Universal Audio Driver (UAD)"));
     universalAudio_->setCheckable(true);
     connect(universalAudio_, &QAction::triggered, this, [this] {
-        runHook(hooks_.universalAudioDriver, QStringLiteral("The Universal Audio Driver"));
-        // The driver records MPEG-2 without full screen; the rest of the
-        // dialog keeps what the user has typed.
-        const Settings& st = settings();
-        universalAudio_->setChecked(st.AudioGopher != 0);
-        showAudioLabel();
-        fullScreen_->setEnabled(!st.AudioGopher);
-        if (st.AudioGopher) {
-            fullScreen_->setChecked(st.Fullscreen != 0);
-            if (format_->currentText() != QStringLiteral("MPEG-2"))
-                formatChanged(QStringLiteral("MPEG-2"));
-        }
+        // The driver records MPEG-2 without full screen: the format it forces
+        // belongs to the driver's choice, which Cancel leaves alone. The rest
+        // of the dialog keeps what the user has typed.
+        runOther([this] {
+            runHook(hooks_.universalAudioDriver, QStringLiteral("The Universal Audio Driver"));
+            const Settings& st = settings();
+            universalAudio_->setChecked(st.AudioGopher != 0);
+            showAudioLabel();
+            fullScreen_->setEnabled(!st.AudioGopher);
+            if (st.AudioGopher) {
+                fullScreen_->setChecked(st.Fullscreen != 0);
+                if (st.Protocol != 0 || format_->currentText() != QStringLiteral("MPEG-2")) {
+                    formatChanged(QStringLiteral("MPEG-2"));
+                    settingsStore().saveSettings();
+                }
+            }
+        });
     });
     connect(audio->addAction(QStringLiteral("&Enable/Disable audio bar graph")),
             &QAction::triggered, this,
@@ -280,6 +282,10 @@ void SettingsDlg::buildMenu() {
         reject();
     });
 
+    QMenu* tools = bar->addMenu(QStringLiteral("&Tools"));
+    connect(tools->addAction(QStringLiteral("Setup &Storage folder")), &QAction::triggered, this,
+            &SettingsDlg::chooseRecordingFolder);
+
     QMenu* recordings = bar->addMenu(QStringLiteral("&Recordings"));
     connect(recordings->addAction(QStringLiteral("&List of recordings")), &QAction::triggered, this,
             [this] { runHook(hooks_.recordingsList, QStringLiteral("The list of recordings")); });
@@ -290,7 +296,18 @@ void SettingsDlg::runHook(const std::function<void(QWidget*)>& hook, const QStri
         notAvailable(what);
         return;
     }
-    hook(this);
+    runOther([&] { hook(this); });
+}
+
+void SettingsDlg::runOther(const std::function<void()>& step) {
+    changes_.other(settingsStore(), step);
+}
+
+template <class Dialog> void SettingsDlg::runOptionDialog() {
+    runOther([this] {
+        Dialog dialog(this);
+        dialog.exec();
+    });
 }
 
 void SettingsDlg::showSettings() {
@@ -384,8 +401,22 @@ void SettingsDlg::showModeLabels() {
 void SettingsDlg::fillFormats() {
     const Settings& s = settings();
     format_->clear();
-    format_->addItems(formatNames(s.VideoCodec));
-    format_->setCurrentIndex(format_->findText(formatForProtocol(s.Protocol, s.VideoCodec)));
+    for (const FormatEntry& entry : formatEntries(s.Protocol, s.VideoCodec))
+        format_->addItem(entry.name, entry.protocol);
+    selectFormat(s.Protocol, s.VideoCodec);
+}
+
+void SettingsDlg::selectFormat(int protocol, const QString& name) {
+    // Two entries can read alike (MP4 as a fixed format and as the chosen
+    // codec): the format code tells them apart, the name the codecs.
+    int pick = -1;
+    for (int i = 0; i < format_->count(); ++i) {
+        if (format_->itemData(i).toInt() != protocol)
+            continue;
+        if (pick < 0 || format_->itemText(i) == name)
+            pick = i;
+    }
+    format_->setCurrentIndex(pick);
 }
 
 void SettingsDlg::fillBitrateLists(int protocol) {
@@ -400,6 +431,16 @@ void SettingsDlg::showFrameRate(float rate) {
 }
 
 void SettingsDlg::formatChanged(const QString& chosen) {
+    changeFormatTo({chosen, protocolForFormat(chosen)});
+}
+
+void SettingsDlg::formatChosen(int index) {
+    if (index < 0)
+        return;
+    changeFormatTo({format_->itemText(index), format_->itemData(index).toInt()});
+}
+
+void SettingsDlg::changeFormatTo(const FormatEntry& chosen) {
     FormatChangeEnv env;
     env.dvdOptions = [this] {
         DvdOptionsDlg dvd(this);
@@ -409,8 +450,9 @@ void SettingsDlg::formatChanged(const QString& chosen) {
         VideoOptionsDlg options(this);
         options.exec();
     };
-    const FormatChange change = changeFormat(settingsStore(), chosen, env);
-    format_->setCurrentIndex(format_->findText(change.format));
+    FormatChange change;
+    changes_.own(settingsStore(), [&] { change = changeFormat(settingsStore(), chosen, env); });
+    selectFormat(change.protocol, change.format);
     fillRates(videoBitrate_, change.lists.video, change.lists.videoSelection);
     fillRates(audioBitrate_, change.lists.audio, change.lists.audioSelection);
     if (change.frameRate)
@@ -421,6 +463,8 @@ void SettingsDlg::formatChanged(const QString& chosen) {
 SettingsForm SettingsDlg::form() const {
     SettingsForm f;
     f.format = format_->currentText();
+    if (format_->currentIndex() >= 0)
+        f.protocol = format_->currentData().toInt();
     f.videoBitrate = videoBitrate_->currentText();
     f.audioBitrate = audioBitrate_->currentText();
     f.frameRate = frameRate_->currentText();
@@ -448,12 +492,7 @@ SettingsCloseEnv SettingsDlg::closeEnv() {
     SettingsCloseEnv env;
     env.screen = currentScreen(hooks_);
     env.automaticAudio = facts().IsVistaOrLater && settings().Spekto != 0;
-    env.openAudioSetup = [this] {
-        if (hooks_.audioSetup)
-            hooks_.audioSetup(this);
-        else
-            notAvailable(QStringLiteral("The audio setup"));
-    };
+    env.openAudioSetup = [this] { runHook(hooks_.audioSetup, QStringLiteral("The audio setup")); };
     env.setOnTop = hooks_.setOnTop;
     env.setTopWindow = hooks_.setTopWindow;
     env.restorePanel = hooks_.restorePanel;
@@ -474,7 +513,10 @@ SettingsCloseEnv SettingsDlg::closeEnv() {
 
 void SettingsDlg::closeDialog() {
     SettingsForm f = form();
-    const CloseResult result = closeSettings(settingsStore(), f, closeEnv());
+    CloseResult result = CloseResult::Stay;
+    // A check that stops the closing may have taken some values already:
+    // they are this dialog's own changes.
+    changes_.own(settingsStore(), [&] { result = closeSettings(settingsStore(), f, closeEnv()); });
     showForm(f);
     if (result == CloseResult::Closed)
         accept();
@@ -486,14 +528,20 @@ void SettingsDlg::reject() {
 }
 
 void SettingsDlg::takeBackChanges() {
-    // Changes made while the dialog was open (a format change sets some at
-    // once) are taken back, in memory and in the file.
-    SettingsStore& store = settingsStore();
-    if (!keepFile_ && formatSettingsText(store.record) != formatSettingsText(snapshot_)) {
-        store.record = snapshot_;
-        store.DvdActive = snapshot_.Protocol == 2;
-        store.saveSettings();
-    }
+    // What this dialog changed by itself (a format change sets some values
+    // at once) is taken back, in memory and in the file; what the dialogs
+    // opened from it saved stays.
+    if (!keepFile_)
+        changes_.takeBack(settingsStore());
+}
+
+void SettingsDlg::chooseRecordingFolder() {
+    const QString folder = platform::chooseFolder(
+        this, QStringLiteral("Choose a folder to save recordings"), settings().RecordingFolder);
+    if (folder.isEmpty())
+        return;
+    // Saved at once, like the choices of the other dialogs: Cancel keeps it.
+    runOther([&] { takeRecordingFolder(settingsStore(), folder); });
 }
 
 void SettingsDlg::recommendedSettings() {

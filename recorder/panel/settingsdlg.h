@@ -3,11 +3,13 @@
 // what is recorded, size and time limits, the recording name and the panel's
 // switches, with a menu of further options. A format change refills the
 // bit-rate lists and applies the format's defaults; Close checks everything
-// in order (settingsvalidation.h) and saves, Cancel leaves the settings as
-// they were. Controls carry their numbers as object names ("1054" is the
+// in order (settingsvalidation.h) and saves; Cancel takes back what this
+// dialog changed by itself, while what the dialogs opened from it saved
+// stays. Controls carry their numbers as object names ("1054" is the
 // format list). User-interface thread.
 
 #include "recorder/core/settings.h"
+#include "recorder/panel/formatchoice.h"
 #include "recorder/panel/settingsdlghooks.h"
 #include "recorder/panel/settingsvalidation.h"
 
@@ -30,8 +32,10 @@ public:
 
     explicit SettingsDlg(SettingsDlgHooks hooks, QWidget* parent = nullptr);
 
-    // A format chosen in the format list (as the user picks it).
+    // A format chosen in the format list (as the user picks it), by its
+    // text or by its entry.
     void formatChanged(const QString& format);
+    void formatChosen(int index);
     // The Close button: the checks, then save and close.
     void closeDialog();
     void reject() override;
@@ -39,11 +43,15 @@ public:
     // The dialog's menu commands, by what they do.
     void recommendedSettings();
     void backgroundMode();
+    // Tools, "Setup Storage folder": the recording folder.
+    void chooseRecordingFolder();
 
 private:
     void buildMenu();
     void showSettings();
     void fillFormats();
+    void selectFormat(int protocol, const QString& name);
+    void changeFormatTo(const FormatEntry& entry);
     void fillBitrateLists(int protocol);
     void showFrameRate(float rate);
     void showAudioLabel();
@@ -54,9 +62,12 @@ private:
     SettingsCloseEnv closeEnv();
     void takeBackChanges();
     void runHook(const std::function<void(QWidget*)>& hook, const QString& what);
+    // Another dialog opened from this one: what it saves stays on Cancel.
+    void runOther(const std::function<void()>& step);
+    template <class Dialog> void runOptionDialog();
 
     SettingsDlgHooks hooks_;
-    Settings snapshot_;     // the settings as they were when the dialog opened
+    OwnChanges changes_;    // what this dialog changed by itself, for Cancel
     bool keepFile_ = false; // the file was reset: Cancel must not write it again
 
     QComboBox* format_;                 // 1054

@@ -9,8 +9,13 @@
 #include "recorder/panel/presets.h"
 #include "recorder/panel/timelimit.h"
 
+#include <QFileInfo>
+#include <QTemporaryFile>
+
 #include <algorithm>
 #include <cstdlib>
+#include <type_traits>
+#include <vector>
 
 namespace recorder {
 namespace {
@@ -27,7 +32,97 @@ bool askYes(const char* text) {
     return platform::messageBox(QString::fromUtf8(text), platform::MB_YESNO) == platform::IDYES;
 }
 
+template <class V> V valueOf(const Settings& s, const SettingField& field) {
+    return std::visit([&](auto member) -> V { return s.*member; }, field);
+}
+
+template <class V> void setValue(Settings& s, const SettingField& field, const V& value) {
+    std::visit(
+        [&](auto member) {
+            using Field = std::remove_reference_t<decltype(s.*member)>;
+            s.*member = std::get<Field>(value);
+        },
+        field);
+}
+
+std::vector<size_t> changedFields(const Settings& a, const Settings& b) {
+    using Value = std::variant<int, QString, float>;
+    std::vector<size_t> changed;
+    for (size_t i = 0; i < kSettingKeys.size(); ++i)
+        if (valueOf<Value>(a, kSettingKeys[i].field) != valueOf<Value>(b, kSettingKeys[i].field))
+            changed.push_back(i);
+    return changed;
+}
+
 } // namespace
+
+bool takeRecordingFolder(SettingsStore& store, const QString& folder) {
+    constexpr int kFolderMax = 999; // what "Recording Folder: " keeps
+    if (folder.size() > kFolderMax) {
+        platform::messageBox(
+            QStringLiteral("The folder name %1 is longer than %2 characters.\n\nChoose a folder "
+                           "with a shorter path to save recordings.")
+                .arg(folder)
+                .arg(kFolderMax));
+        return false;
+    }
+    // The one sure test of writing is to write: a file made and removed again.
+    QTemporaryFile probe(folder + QStringLiteral("/.pellora-XXXXXX"));
+    if (!QFileInfo(folder).isDir() || !probe.open()) {
+        platform::messageBox(QStringLiteral("Cannot write to the folder %1.\n\nChoose a folder "
+                                            "you can write to to save recordings.")
+                                 .arg(folder));
+        return false;
+    }
+    probe.close();
+    return store.setRecordingFolder(folder) != 0;
+}
+
+void OwnChanges::own(SettingsStore& store, const std::function<void()>& step) {
+    if (running_ != Running::Nothing) {
+        // Inside another dialog its own doing; inside an own step already counted.
+        step();
+        return;
+    }
+    const Settings before = store.record;
+    othersDuringStep_.clear();
+    running_ = Running::Own;
+    step();
+    running_ = Running::Nothing;
+    for (size_t i : changedFields(before, store.record))
+        if (!before_.count(i) && !othersDuringStep_.count(i))
+            before_[i] = valueOf<Value>(before, kSettingKeys[i].field);
+}
+
+void OwnChanges::other(SettingsStore& store, const std::function<void()>& step) {
+    if (running_ == Running::Other) {
+        step();
+        return;
+    }
+    const Running outer = running_;
+    const Settings before = store.record;
+    running_ = Running::Other;
+    step();
+    running_ = outer;
+    for (size_t i : changedFields(before, store.record)) {
+        before_.erase(i);
+        othersDuringStep_.insert(i);
+    }
+}
+
+bool OwnChanges::takeBack(SettingsStore& store) {
+    if (before_.empty())
+        return false;
+    Settings& s = store.record;
+    for (const auto& [i, value] : before_)
+        setValue(s, kSettingKeys[i].field, value);
+    before_.clear();
+    store.DvdActive = s.Protocol == 2;
+    store.MaxFileBytes = qint64(s.MaxFileSize) * 1048576;
+    store.MaxFileTimeText = maxFileTimeText(s.MaxFileTime);
+    store.saveSettings();
+    return true;
+}
 
 void resetDvdBitrateQuestion() {
     dvdBitrateDone = false;
@@ -37,8 +132,12 @@ CloseResult closeSettings(SettingsStore& store, SettingsForm& form, const Settin
     Settings& s = store.record;
     const bool uad = s.AudioGopher != 0;
 
-    // 1. The format.
-    s.Protocol = protocolForFormat(form.format);
+    // 1. The format: the selected entry's; with nothing selected the stored
+    // one stays.
+    if (form.protocol)
+        s.Protocol = *form.protocol;
+    else if (!form.format.isEmpty())
+        s.Protocol = protocolForFormat(form.format);
     if (s.Protocol < 6)
         s.VideoCodec.clear();
     store.DvdActive = s.Protocol == 2;

@@ -6,6 +6,9 @@
 
 #include "dialogdriver.h"
 
+#include "platform/bus/windowbus.h"
+#include "platform/bus/windowmessages.h"
+#include "platform/desktop/x11desktop.h"
 #include "recorder/core/settingsstore.h"
 #include "recorder/core/startupfacts.h"
 #include "recorder/engine/dvdoptions.h"
@@ -18,6 +21,7 @@
 #include "recorder/panel/videoacceldlg.h"
 #include "recorder/panel/videooptionsdlg.h"
 #include "recorder/panel/welcomedlg.h"
+#include "tests/support/programrunner.h"
 #include "tests/support/tempworld.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +31,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -337,7 +343,8 @@ QAction* menuCommand(QWidget* dialog, const QString& text) {
 }
 
 // The dialogs other parts own come in through the hooks: the settings dialog
-// stays open across them and shows what they changed.
+// stays open across them and shows what they changed; they save their own
+// choices, which Cancel leaves alone.
 TEST_F(SettingsDesktopTest, HookedDialogsKeepTheSettingsDialogOpen) {
     SettingsDlgHooks hooks;
     int codecs = 0;
@@ -346,11 +353,15 @@ TEST_F(SettingsDesktopTest, HookedDialogsKeepTheSettingsDialogOpen) {
         Settings& s = settings();
         s.Protocol = 6;
         s.VideoCodec = QStringLiteral("Motion JPEG Video Codec");
+        settingsStore().saveSettings();
         return true;
     };
-    hooks.universalAudioDriver = [](QWidget*) { settings().AudioGopher = 1; };
+    hooks.universalAudioDriver = [](QWidget*) {
+        settings().AudioGopher = 1;
+        settingsStore().saveSettings();
+    };
     bool missed = true;
-    QString codecFormat, driverFormat, audioLabel;
+    QString codecFormat, codecRate, codecRateSaved, driverFormat, audioLabel;
     bool fullScreenEnabled = true, stillOpen = false;
     whenShown(
         QStringLiteral("Pellora Video Capture Settings"),
@@ -358,6 +369,8 @@ TEST_F(SettingsDesktopTest, HookedDialogsKeepTheSettingsDialogOpen) {
             auto* format = child<QComboBox>(dialog, "1054");
             menuCommand(dialog, QStringLiteral("Installed video &codecs"))->trigger();
             codecFormat = format->currentText();
+            codecRate = child<QComboBox>(dialog, "1035")->currentText();
+            codecRateSaved = saved("Frame Rate: ");
             menuCommand(dialog, QStringLiteral("&Universal Audio Driver (UAD)"))->trigger();
             driverFormat = format->currentText();
             audioLabel = child<QLabel>(dialog, "1169")->text();
@@ -370,14 +383,129 @@ TEST_F(SettingsDesktopTest, HookedDialogsKeepTheSettingsDialogOpen) {
     EXPECT_FALSE(missed);
     EXPECT_EQ(codecs, 1);
     EXPECT_EQ(codecFormat, QStringLiteral("Motion JPEG Video Codec"));
+    EXPECT_EQ(codecRate, QStringLiteral("15")) << "a codec chosen as format records at 15 fps";
+    EXPECT_EQ(codecRateSaved, QStringLiteral("15.00"));
     EXPECT_EQ(driverFormat, QStringLiteral("MPEG-2"));
     EXPECT_EQ(audioLabel, QStringLiteral("Audio setup: Universal Audio"));
     EXPECT_FALSE(fullScreenEnabled);
     EXPECT_TRUE(stillOpen);
-    // Cancel takes the changes back, in memory and in the file.
-    EXPECT_EQ(settings().AudioGopher, 0);
-    EXPECT_EQ(saved("Audio_Gopher: "), QStringLiteral("0"));
+    // Cancel leaves what the driver and the codec list saved, in memory and
+    // in the file: the driver with the MPEG-2 it records.
+    EXPECT_EQ(settings().AudioGopher, 1);
+    EXPECT_EQ(saved("Audio_Gopher: "), QStringLiteral("1"));
+    EXPECT_EQ(settings().Protocol, 0);
+    EXPECT_EQ(saved("Protocol: "), QStringLiteral("0"));
+    EXPECT_EQ(saved("Video Codec: "), QStringLiteral("Motion JPEG Video Codec"));
+}
+
+// Picks `name` in the format list with the pointer.
+void pickFormat(QWidget* dialog, const QString& name) {
+    auto* format = child<QComboBox>(dialog, "1054");
+    click(format);
+    ASSERT_TRUE(waitFor([&] { return format->view()->isVisible(); }));
+    const QModelIndex entry = format->model()->index(format->findText(name), 0);
+    clickAt(format->view()->viewport(), format->view()->visualRect(entry).center());
+}
+
+// Cancel takes back the format chosen in this dialog, and only that: the
+// option dialogs opened from its menu saved their choices, which stay.
+TEST_F(SettingsDesktopTest, CancelTakesBackOnlyWhatTheDialogChanged) {
+    ASSERT_EQ(settings().Protocol, 1);
+    ASSERT_EQ(settings().AutoMark, 1);
+    bool missed = true, missedOptions = true, missedMode = true, missedTheme = true;
+    int protocolAfterPick = -1;
+    whenShown(
+        QStringLiteral("Pellora Video Capture Settings"),
+        [&](QWidget* dialog) {
+            whenShown(
+                QStringLiteral("Video Capture Options"),
+                [&](QWidget* options) { click(okOf(options)); }, &missedOptions);
+            pickFormat(dialog, QStringLiteral("MPEG-2"));
+            ASSERT_TRUE(waitFor([&] { return !missedOptions && settings().Protocol == 0; }, 20000));
+            protocolAfterPick = settings().Protocol;
+
+            // Two option dialogs from the menu, each saving its choice.
+            struct Option {
+                const char* command;
+                const char* title;
+                const char* button;
+                bool* missed;
+            } options[] = {
+                {"Video &detection mode", "Video Detection Mode", "manual", &missedMode},
+                {"Windows &theme", "Windows Theme", "basic", &missedTheme},
+            };
+            for (const Option& o : options) {
+                whenShown(
+                    QLatin1String(o.title),
+                    [&](QWidget* optionDialog) {
+                        auto* button = child<QAbstractButton>(optionDialog, o.button);
+                        const bool before = button->isChecked();
+                        click(button);
+                        EXPECT_TRUE(waitFor([&] { return button->isChecked() != before; }));
+                        click(okOf(optionDialog));
+                    },
+                    o.missed);
+                menuCommand(dialog, QLatin1String(o.command))->trigger();
+            }
+            click(child<QPushButton>(dialog, "2"));
+        },
+        &missed);
+    EXPECT_EQ(openSettingsDialog(nullptr, SettingsDlgHooks{}), QDialog::Rejected);
+    EXPECT_FALSE(missed || missedOptions || missedMode || missedTheme);
+    EXPECT_EQ(protocolAfterPick, 0) << "a format change takes effect at once";
+    EXPECT_EQ(settings().Protocol, 1);
     EXPECT_EQ(saved("Protocol: "), QStringLiteral("1"));
+    EXPECT_EQ(settings().AutoMark, 0);
+    EXPECT_EQ(saved("AutoMark: "), QStringLiteral("0"));
+    EXPECT_EQ(settings().BasicTheme, 1);
+    EXPECT_EQ(saved("BasicTheme: "), QStringLiteral("1"));
+}
+
+// Every stored format shows in the format list under its name, and Close
+// keeps it as it is (with its codec name).
+TEST_F(SettingsDesktopTest, EveryStoredFormatShowsAndStays) {
+    struct Case {
+        int protocol;
+        const char* codec;
+        const char* shown;
+    } cases[] = {
+        {3, "", "Windows Media MPEG4"},
+        {5, "", "Uncompressed"},
+        {7, "MPEG-4 (MP4)", "MPEG-4 (MP4)"}, // the MP4 writer chosen among the codecs
+        {7, "", "MPEG-4 (MP4)"},
+        {8, "", "MPEG-4 (MP4)"},
+        {6, "Motion JPEG Video Codec", "Motion JPEG Video Codec"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.protocol);
+        SCOPED_TRACE(c.codec);
+        Settings& s = settings();
+        s.Protocol = c.protocol;
+        s.VideoCodec = QLatin1String(c.codec);
+        s.VideoBitrate = 3000;
+        s.AudioBitrate = 128;
+        ASSERT_EQ(settingsStore().saveSettings(), 1);
+        world.clearShownMessages();
+        bool missed = true;
+        QString shown;
+        whenShown(
+            QStringLiteral("Pellora Video Capture Settings"),
+            [&](QWidget* dialog) {
+                shown = child<QComboBox>(dialog, "1054")->currentText();
+                click(child<QPushButton>(dialog, "1"));
+                // A check that keeps the dialog open must not hold up the rest.
+                if (!waitFor([&] { return !dialog->isVisible(); }))
+                    click(child<QPushButton>(dialog, "2"));
+            },
+            &missed);
+        EXPECT_EQ(openSettingsDialog(nullptr, SettingsDlgHooks{}), QDialog::Accepted);
+        EXPECT_FALSE(missed);
+        EXPECT_EQ(shown, QLatin1String(c.shown));
+        EXPECT_TRUE(world.shownMessages().isEmpty())
+            << world.shownMessages().join(u'|').toStdString();
+        EXPECT_EQ(saved("Protocol: "), QString::number(c.protocol));
+        EXPECT_EQ(saved("Video Codec: "), QLatin1String(c.codec));
+    }
 }
 
 } // namespace
@@ -423,6 +551,111 @@ TEST_F(SettingsDesktopTest, RecommendedSettingsFromWelcome) {
     EXPECT_FALSE(openedFromWelcome());
     EXPECT_EQ(saved("Protocol: "), QStringLiteral("4"));
     EXPECT_EQ(saved("Frame Rate: "), QStringLiteral("10.00"));
+}
+
+} // namespace
+
+namespace {
+
+// Tools, "Setup Storage folder": the chooser starts at the recording folder;
+// a folder that cannot be written is refused with a message; a good one is
+// saved with its still-picture folder, and Cancel keeps it.
+TEST_F(SettingsDesktopTest, ToolsMenuChoosesTheRecordingFolder) {
+    const QString before = settings().RecordingFolder;
+    ASSERT_FALSE(before.isEmpty());
+    const QString clips = world.root() + QStringLiteral("/My Clips");
+    ASSERT_TRUE(QDir().mkpath(clips));
+    // /proc takes no new files, not even from root.
+    qputenv("PELLORA_FOLDER_SCRIPT", ("/proc\n" + clips + "\ncancel").toUtf8());
+    bool missed = true;
+    QStringList folderAfter;
+    whenShown(
+        QStringLiteral("Pellora Video Capture Settings"),
+        [&](QWidget* dialog) {
+            for (int i = 0; i < 3; ++i) {
+                QAction* command = menuCommand(dialog, QStringLiteral("Setup &Storage folder"));
+                if (!command)
+                    break;
+                command->trigger();
+                folderAfter << settings().RecordingFolder;
+            }
+            click(child<QPushButton>(dialog, "2"));
+        },
+        &missed);
+    EXPECT_EQ(openSettingsDialog(nullptr, SettingsDlgHooks{}), QDialog::Rejected);
+    qunsetenv("PELLORA_FOLDER_SCRIPT");
+    EXPECT_FALSE(missed);
+    const QString chooser = QStringLiteral("Choose a folder to save recordings: %1");
+    EXPECT_EQ(world.shownMessages(),
+              (QStringList{chooser.arg(before),
+                           QStringLiteral("Cannot write to the folder /proc.\\n\\nChoose a folder "
+                                          "you can write to to save recordings."),
+                           chooser.arg(before), chooser.arg(clips)}));
+    EXPECT_EQ(folderAfter, (QStringList{before, clips, clips}));
+    EXPECT_EQ(saved("Recording Folder: "), clips);
+    EXPECT_EQ(settingsStore().StillFolder, clips + QStringLiteral("/Still"));
+    EXPECT_TRUE(QFileInfo::exists(clips + QStringLiteral("/Still/zzzBmp[1].bmp")));
+    EXPECT_EQ(settingsStore().RecordingFolderAnsi, clips.toUtf8());
+    EXPECT_TRUE(QDir(clips).entryList(QDir::Files | QDir::Hidden).isEmpty())
+        << "the write test leaves nothing behind";
+}
+
+// Writes `values` over the key lines of a settings file.
+void setKeys(const QString& path, const QList<std::pair<const char*, QString>>& values) {
+    QList<QByteArray> lines = TempWorld::readFile(path).split('\n');
+    for (const auto& [key, value] : values)
+        for (QByteArray& line : lines)
+            if (line.startsWith(key))
+                line = QByteArray(key) + value.toUtf8() + '\r';
+    ASSERT_TRUE(TempWorld::writeFile(path, lines.join('\n')));
+}
+
+// The running recorder without a recording folder (and no videos folder to
+// make one in): the record command asks for a folder and opens the settings
+// dialog instead of failing on a file name.
+TEST(RecordingFolderMissing, RecordAsksForAFolderAndOpensTheSettings) {
+    TempWorld world;
+    // A file where the videos folder would be: no default folder can be made.
+    ASSERT_TRUE(TempWorld::writeFile(world.videosFolder(), "not a folder"));
+    const QString settingsPath = world.dataFolder() + QStringLiteral("/Settings.ini");
+    ASSERT_TRUE(TempWorld::writeFile(
+        settingsPath,
+        TempWorld::readFile(testsupport::builtProgramFolder() + QStringLiteral("/Settings.ini"))));
+    setKeys(settingsPath, {{"Recording Folder: ", QString()},
+                           {"ShowStart: ", QStringLiteral("0")},
+                           {"BasicTheme: ", QStringLiteral("0")},
+                           {"AutoMark: ", QStringLiteral("0")},
+                           {"Spekto: ", QStringLiteral("1")},
+                           {"Audio Source: ", QStringLiteral("VarAru5")},
+                           {"Audio Output: ", QStringLiteral("Out")}});
+    testsupport::ProgramRunner recorder(QStringLiteral("PelloraVideo"), {}, world);
+    ASSERT_TRUE(
+        testsupport::waitUntil([] { return platform::findWindow(QStringLiteral("Tarvo")); }, 25000))
+        << recorder.output().toStdString();
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] {
+            return TempWorld::readFile(world.root() + QStringLiteral("/trace.log"))
+                .contains("Panel started");
+        },
+        10000));
+    platform::sendMessage(QStringLiteral("Tarvo"),
+                          platform::registerWindowMessage("WM_RECORD_STOP_STR"), 0, 0);
+    const QString asked = QStringLiteral("The recording folder is not specified. Click OK to "
+                                         "continue and choose a folder to save recordings");
+    EXPECT_TRUE(
+        testsupport::waitUntil([&] { return world.shownMessages().contains(asked); }, 20000))
+        << world.shownMessages().join(u'|').toStdString();
+    platform::X11Desktop desktop;
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] {
+            for (const platform::DesktopWindowInfo& w : desktop.topLevelWindows())
+                if (w.title == QStringLiteral("Pellora Video Capture Settings") && w.viewable)
+                    return true;
+            return false;
+        },
+        15000));
+    EXPECT_FALSE(
+        world.shownMessages().join(u'|').contains(QStringLiteral("Cannot make file name")));
 }
 
 } // namespace

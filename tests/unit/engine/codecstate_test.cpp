@@ -69,6 +69,44 @@ TEST_F(CodecStates, TheFileHoldsExactlyTheBytesGiven) {
     EXPECT_EQ(LoadCodecState(), 0);
 }
 
+// A codec's name only ever names a file inside "Codec Data": a name that
+// leads out of it is neither written nor read there, and ordinary names,
+// odd characters and all, keep their file names.
+TEST_F(CodecStates, NamesLeadingOutOfTheFolderAreRefused) {
+    const QByteArray planted("planted state");
+    struct Case {
+        const char* name;
+        QString outside; // where the name would lead
+    } cases[] = {
+        {"../escape", world.programFolder() + QStringLiteral("/escape.bin")},
+        {"../../escape", world.root() + QStringLiteral("/escape.bin")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings().VideoCodec = QLatin1String(c.name);
+        EXPECT_EQ(SaveCodecState("new state"), 0);
+        EXPECT_FALSE(QFile::exists(c.outside)) << "written outside the codec folder";
+        ASSERT_TRUE(TempWorld::writeFile(c.outside, planted));
+        HeldCodecState().clear();
+        EXPECT_EQ(LoadCodecState(), 0);
+        EXPECT_TRUE(HeldCodecState().isEmpty()) << "read from outside the codec folder";
+        EXPECT_EQ(TempWorld::readFile(c.outside), planted);
+        QFile::remove(c.outside);
+    }
+    // A backslash separates folders on other systems; a line break is no name.
+    for (const char* name : {"Vendor\\Codec", "Line\nBreak"}) {
+        settings().VideoCodec = QLatin1String(name);
+        EXPECT_EQ(SaveCodecState("new state"), 0) << name;
+    }
+
+    const QString ordinary = QStringLiteral("H.263+ Video Codec (2 pass: fast) v1.0");
+    settings().VideoCodec = ordinary;
+    ASSERT_EQ(SaveCodecState("kept"), 1);
+    EXPECT_EQ(TempWorld::readFile(world.programFolder() +
+                                  QStringLiteral("/Codec Data/%1.bin").arg(ordinary)),
+              QByteArray("kept"));
+}
+
 TEST_F(CodecStates, ASavedStateComesBackAtTheNextRecording) {
     auto configured = freshCodec();
     ASSERT_NE(configured, nullptr);
