@@ -1,6 +1,7 @@
 #include "recorder/region/regionmarkers.h"
 
 #include "platform/core/pumpwait.h"
+#include "platform/desktop/screencopy.h"
 #include "platform/desktop/x11desktop.h"
 #include "recorder/core/messages.h"
 #include "recorder/core/recordingstate.h"
@@ -213,7 +214,31 @@ namespace {
 // How long a start waits for the window manager to move the windows, and
 // then for the windows they uncovered to draw themselves again.
 constexpr int kMoveWaitMs = 1000;
-constexpr int kRepaintWaitMs = 150;
+constexpr int kRepaintWaitMs = 1000;
+
+// The part of the screen a window of ours covers inside the recorded
+// rectangle, as it looked before the window moved away.
+struct Uncovered {
+    QRect area;
+    std::vector<std::uint32_t> pixels;
+};
+
+// Whether the windows beneath have drawn the uncovered parts: at most half of
+// their pixels still show what was there before.
+bool redrawn(platform::X11Desktop& desktop, const std::vector<Uncovered>& parts) {
+    platform::ScreenCopy copy(desktop);
+    for (const Uncovered& part : parts) {
+        std::vector<std::uint32_t> now(part.pixels.size());
+        if (copy.copy(part.area, now.data()) != platform::kScreenCopyOk)
+            return true; // nothing to compare with: not waited for
+        std::size_t same = 0;
+        for (std::size_t i = 0; i < now.size(); ++i)
+            same += (now[i] & 0xFFFFFFu) == (part.pixels[i] & 0xFFFFFFu) ? 1 : 0;
+        if (same * 2 > now.size())
+            return false;
+    }
+    return true;
+}
 
 bool transient(const QWidget* w) {
     const Qt::WindowType type = w->windowType();
@@ -290,6 +315,22 @@ void RecordingView::begin(const QRect& recorded, const QVector<QRect>& monitors,
                             : info.id == 0 ? QStringLiteral("is gone")
                                            : QStringLiteral("was above the others already")));
     }
+    // What our windows show inside the rectangle now, to see it go.
+    std::vector<Uncovered> uncovered;
+    {
+        platform::X11Desktop desktop;
+        platform::ScreenCopy copy(desktop);
+        const QRect screen = desktop.rootRect();
+        for (const QRect& frame : desktop.processWindowFrames(qint64(::getpid()))) {
+            const QRect area = frame.intersected(recorded_).intersected(screen);
+            if (area.isEmpty())
+                continue;
+            Uncovered part{area, std::vector<std::uint32_t>(std::size_t(area.width()) *
+                                                            std::size_t(area.height()))};
+            if (copy.copy(area, part.pixels.data()) == platform::kScreenCopyOk)
+                uncovered.push_back(std::move(part));
+        }
+    }
     qApp->installEventFilter(this);
     for (QWidget* w : QApplication::topLevelWidgets())
         keepOut(w);
@@ -300,7 +341,12 @@ void RecordingView::begin(const QRect& recorded, const QVector<QRect>& monitors,
     while (!ownWindowsClear() && waited.elapsed() < kMoveWaitMs)
         if (!platform::pumpWait(20))
             return;
-    platform::pumpWait(kRepaintWaitMs);
+    // The windows beneath draw what the moves uncovered.
+    waited.restart();
+    platform::X11Desktop desktop;
+    while (!redrawn(desktop, uncovered) && waited.elapsed() < kRepaintWaitMs)
+        if (!platform::pumpWait(20))
+            return;
     DebugTrace(QStringLiteral("Recording view: %1 window(s) kept out of %2,%3,%4,%5")
                    .arg(kept_.size())
                    .arg(recorded_.left())
@@ -334,7 +380,11 @@ void RecordingView::end() {
     kept_.clear();
     if (raised_) {
         platform::X11Desktop desktop;
-        desktop.setKeepAbove(platform::XWindow(raised_), false);
+        const bool asked = desktop.setKeepAbove(platform::XWindow(raised_), false);
+        DebugTrace(QStringLiteral("Recording view: the picked window %1 %2")
+                       .arg(raised_)
+                       .arg(asked ? QStringLiteral("no longer kept above")
+                                  : QStringLiteral("cannot be set back")));
         raised_ = 0;
     }
 }

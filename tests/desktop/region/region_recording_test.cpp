@@ -46,10 +46,12 @@ bool keptAbove(QWidget& w) {
     return desktop.describe(platform::XWindow(w.winId())).above;
 }
 
-// Decoded pixels of `file` that are not the flat colour, and the frames.
+// Decoded pixels of `file` that are not the flat colour, the frames, and
+// where the first and last such pixels were (for the failure report).
 struct Foreign {
     long long pixels = -1;
     long long frames = 0;
+    QString where;
 };
 Foreign foreignPixels(const QString& file, const QSize& size) {
     QProcess ffmpeg;
@@ -60,15 +62,32 @@ Foreign foreignPixels(const QString& file, const QSize& size) {
     if (!ffmpeg.waitForFinished(120000) || ffmpeg.exitCode() != 0)
         return {};
     const QByteArray raw = ffmpeg.readAllStandardOutput();
-    const qsizetype frameBytes = qsizetype(size.width()) * size.height() * 3;
+    const qsizetype width = size.width();
+    const qsizetype frameBytes = width * size.height() * 3;
+    if (frameBytes <= 0)
+        return {};
     Foreign f;
     f.pixels = 0;
-    f.frames = frameBytes > 0 ? raw.size() / frameBytes : 0;
+    f.frames = raw.size() / frameBytes;
     const auto* p = reinterpret_cast<const unsigned char*>(raw.constData());
-    for (qsizetype i = 0; i + 2 < raw.size(); i += 3)
-        if (std::abs(p[i] - kFlat.red()) > 8 || std::abs(p[i + 1] - kFlat.green()) > 8 ||
-            std::abs(p[i + 2] - kFlat.blue()) > 8)
-            ++f.pixels;
+    for (qsizetype i = 0; i + 2 < raw.size(); i += 3) {
+        if (std::abs(p[i] - kFlat.red()) <= 8 && std::abs(p[i + 1] - kFlat.green()) <= 8 &&
+            std::abs(p[i + 2] - kFlat.blue()) <= 8)
+            continue;
+        const qsizetype pixel = (i % frameBytes) / 3;
+        const QString at = QStringLiteral("frame %1 at %2,%3 rgb %4,%5,%6")
+                               .arg(i / frameBytes)
+                               .arg(pixel % width)
+                               .arg(pixel / width)
+                               .arg(p[i])
+                               .arg(p[i + 1])
+                               .arg(p[i + 2]);
+        if (f.pixels++ == 0)
+            f.where = QStringLiteral("first: ") + at;
+        else
+            f.where =
+                f.where.section(QStringLiteral("; last: "), 0, 0) + QStringLiteral("; last: ") + at;
+    }
     return f;
 }
 
@@ -126,7 +145,7 @@ TEST(RecordingView, ThePanelStaysOutOfTheRecordingAndThePickedWindowIsKeptAbove)
                 return !lines.isEmpty() && lines.last().startsWith("Recording Stopped: ");
             },
             30000));
-        EXPECT_TRUE(waitUntil([&] { return !keptAbove(page); }, 5000));
+        EXPECT_TRUE(waitUntil([&] { return !keptAbove(page); }, 5000)) << r.trace().toStdString();
         EXPECT_TRUE(waitUntil([&] { return frameOf(RunningRecorder::kPanel) == panelAt; }, 5000))
             << "the panel comes back to its place";
 
@@ -140,7 +159,9 @@ TEST(RecordingView, ThePanelStaysOutOfTheRecordingAndThePickedWindowIsKeptAbove)
         const Foreign foreign =
             foreignPixels(file, QSize(probe.video()->width, probe.video()->height));
         EXPECT_GT(foreign.frames, 20);
-        EXPECT_EQ(foreign.pixels, 0) << "pixels of another colour than the page's";
+        EXPECT_EQ(foreign.pixels, 0)
+            << "pixels of another colour than the page's, " << foreign.where.toStdString() << " of "
+            << foreign.frames << " frames";
         waitSeconds(4.1);
     }
 }
