@@ -109,15 +109,11 @@ public:
         return true;
     }
 
-    // Follows the recorder's recording streams from now on.
+    // Follows the recorder's recording streams from now on. An empty name:
+    // the recording ended, and the output is measured again.
     void followRecorder() {
-        watch_ = std::make_unique<meter::RecordedSourceWatch>(kRecorderClient,
-                                                              [this](const QString& source) {
-                                                                  // An empty name: the recording
-                                                                  // ended, the output is measured
-                                                                  // again.
-                                                                  start(source);
-                                                              });
+        auto follow = [this](const QString& source) { start(source); };
+        watch_ = std::make_unique<meter::RecordedSourceWatch>(kRecorderClient, follow);
         poll_.start();
     }
 

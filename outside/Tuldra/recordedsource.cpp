@@ -2,18 +2,10 @@
 
 #include <pulse/pulseaudio.h>
 
+#include <map>
 #include <utility>
 
 namespace meter {
-
-QString followedSource(const std::vector<RecordingStream>& streams, const QString& application) {
-    const RecordingStream* newest = nullptr;
-    for (const RecordingStream& s : streams)
-        if (s.application == application && !s.source.isEmpty() &&
-            (!newest || s.index > newest->index))
-            newest = &s;
-    return newest ? newest->source : QString();
-}
 
 namespace {
 
@@ -51,10 +43,11 @@ struct RecordedSourceWatch::Private {
     bool askAgain = false;
     int idlePolls = 0;
     QString current;
-    // The stream list being gathered: (stream index, source index).
-    bool haveStream = false;
-    uint32_t newestStream = 0;
-    uint32_t newestSource = PA_INVALID_INDEX;
+    // Gathered by one question: the recording streams (their sources by
+    // number), then the sources' names.
+    std::vector<RecordingStream> streams;
+    std::vector<uint32_t> streamSources;
+    std::map<uint32_t, QString> sourceNames;
 
     ~Private() {
         context.reset();
@@ -95,8 +88,9 @@ struct RecordedSourceWatch::Private {
             return;
         }
         querying = true;
-        haveStream = false;
-        newestSource = PA_INVALID_INDEX;
+        streams.clear();
+        streamSources.clear();
+        sourceNames.clear();
         OperationPtr op(
             pa_context_get_source_output_info_list(context.get(), &Private::onStream, this));
         if (!op)
@@ -131,12 +125,7 @@ struct RecordedSourceWatch::Private {
                          void* userdata) {
         auto* d = static_cast<Private*>(userdata);
         if (eol) {
-            if (!d->haveStream || d->newestSource == PA_INVALID_INDEX) {
-                d->settle(QString());
-                return;
-            }
-            OperationPtr op(
-                pa_context_get_source_info_by_index(c, d->newestSource, &Private::onSource, d));
+            OperationPtr op(pa_context_get_source_info_list(c, &Private::onSource, d));
             if (!op)
                 d->settle(QString());
             return;
@@ -144,23 +133,23 @@ struct RecordedSourceWatch::Private {
         if (!info)
             return;
         const char* app = pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_NAME);
-        if (!app || QString::fromUtf8(app) != d->application)
-            return;
-        if (!d->haveStream || info->index > d->newestStream) {
-            d->haveStream = true;
-            d->newestStream = info->index;
-            d->newestSource = info->source;
-        }
+        d->streams.push_back({app ? QString::fromUtf8(app) : QString(), info->index, QString()});
+        d->streamSources.push_back(info->source);
     }
 
     static void onSource(pa_context*, const pa_source_info* info, int eol, void* userdata) {
         auto* d = static_cast<Private*>(userdata);
-        if (eol < 0) { // the source went in the meantime
-            d->settle(QString());
+        if (!eol) {
+            if (info && info->name)
+                d->sourceNames[info->index] = QString::fromUtf8(info->name);
             return;
         }
-        if (info && info->name)
-            d->settle(QString::fromUtf8(info->name));
+        for (size_t i = 0; i < d->streams.size(); ++i) {
+            const auto name = d->sourceNames.find(d->streamSources[i]);
+            if (name != d->sourceNames.end())
+                d->streams[i].source = name->second;
+        }
+        d->settle(followedSource(d->streams, d->application));
     }
 };
 

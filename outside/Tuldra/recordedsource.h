@@ -16,15 +16,24 @@
 
 namespace meter {
 
-// The stream to follow among the recording streams (application name,
-// stream index, source name); pure, for tests.
+// A recording stream on the server: its application, its number (a newer
+// stream has a higher one) and the source it records from.
 struct RecordingStream {
     QString application;
     unsigned index = 0;
     QString source;
 };
+
 // The source of the newest stream of `application`; empty when it has none.
-QString followedSource(const std::vector<RecordingStream>& streams, const QString& application);
+inline QString followedSource(const std::vector<RecordingStream>& streams,
+                              const QString& application) {
+    const RecordingStream* newest = nullptr;
+    for (const RecordingStream& s : streams)
+        if (s.application == application && !s.source.isEmpty() &&
+            (!newest || s.index > newest->index))
+            newest = &s;
+    return newest ? newest->source : QString();
+}
 
 class RecordedSourceWatch {
 public:
