@@ -319,7 +319,10 @@ void X11Desktop::sendToWindowManager(XWindow window, const char* type,
     xcb_send_event(d->c(), 0, d->root,
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&event));
-    xcb_flush(d->c());
+    // A round trip: the request has reached the server (and the window
+    // manager) before this connection may close.
+    xcb::Owned<xcb_get_input_focus_reply_t> sync(
+        xcb_get_input_focus_reply(d->c(), xcb_get_input_focus(d->c()), nullptr));
 }
 
 bool X11Desktop::setKeepAbove(XWindow window, bool above) {

@@ -291,8 +291,11 @@ void AudioTestDlg::onTest() {
     }
     tearDownTestGraph();
     testGraph_ = std::make_unique<RecordingEngine>();
+    // The chosen source records while the test sound plays; the level
+    // program measures the source of that recording, so the verdict is the
+    // chosen source's own.
     if (platform::media::SUCCEEDED(CreateMainGraph(*testGraph_)) &&
-        BuildAudioTestGraph(*testGraph_)) {
+        BuildAudioTestGraph(*testGraph_) && startTestRecording()) {
         setReport(QStringLiteral("\r\nStarting audio test\r\n"));
         if (store.saveSettings()) {
             appendReport(QStringLiteral("\r\nPlaying sound. Trying to record...\r\n"));
@@ -323,9 +326,27 @@ void AudioTestDlg::startLevelTest() {
     }).detach();
 }
 
+bool AudioTestDlg::startTestRecording() {
+    FilterGraph* control = testGraph_ ? testGraph_->m_pMC : nullptr;
+    if (!control)
+        return false;
+    if (platform::media::FAILED(control->Run())) {
+        DebugTrace(QStringLiteral("Audio test: the test recording did not start: %1")
+                       .arg(control->lastError()));
+        return false;
+    }
+    return true;
+}
+
+void AudioTestDlg::stopTestRecording() {
+    if (testGraph_ && testGraph_->m_pMC)
+        testGraph_->m_pMC->Stop();
+}
+
 void AudioTestDlg::onSoundRecorded() {
     if (!levelTest().takePending())
         return;
+    stopTestRecording();
     setReport(QString::fromLatin1(kReportRecordingOk));
     if (audioHooks().settingsDialog.checkRecordAudio)
         audioHooks().settingsDialog.checkRecordAudio();
@@ -335,6 +356,7 @@ void AudioTestDlg::onNoSound() {
     const Settings& s = settings();
     if (s.AudioGopher || s.Spekto || !levelTest().takePending())
         return;
+    stopTestRecording();
     setReport(silentTestReport(s.AudioInput));
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // "Pellora Video - Audio Test": the audio set-up dialog. Chooses between the
 // automatic set-up (" Auto Detect", the output's monitor) and a source with
-// one of its input lines, runs the level test (plays a sound and watches the
-// level program's readings), and on OK stores the choice. Found by its title
+// one of its input lines, runs the level test (records the chosen source
+// while a sound plays and watches the level program's readings of that
+// source), and on OK stores the choice. Found by its title
 // for the level test's verdicts 0x401 (sound) and 0x402 (no sound).
 // Modal; user-interface thread.
 
@@ -71,6 +72,9 @@ private:
     void setReport(const QString& text);
     void appendReport(const QString& text);
     void startLevelTest();
+    // The test graph runs (the chosen source records) until the verdict.
+    bool startTestRecording();
+    void stopTestRecording();
     void tearDownTestGraph();
     void closeWithPanelRestored(bool accepted);
 

@@ -22,6 +22,7 @@
 #include "recorder/panel/recordingnames.h"
 #include "recorder/panel/statustext.h"
 #include "recorder/region/browsertitle.h"
+#include "recorder/region/regionstate.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -332,6 +333,7 @@ void RecordingControl::startPath() {
     engine_.OutputFileName = recordingPath_;
     if (hooks.screenFacts)
         engine_.Screen = hooks.screenFacts();
+    clearRecordingView(); // the recorder's own windows stay out of the picture
     if (BuildAndRunRecordingGraph(engine_)) {
         startTime_ = engine_.StartTime;
         ticks_ = 0;
@@ -425,6 +427,7 @@ int RecordingControl::startExternalCapture() {
         platform::programPath(QStringLiteral("PLQapx")), arguments, platform::ShowCommand::Hidden);
     if (!started.started)
         return 0;
+    clearRecordingView();
     recordingState().Recording = true;
     setStatus(QStringLiteral("Initialize recording..."));
     setStatusWindow(QStringLiteral("Recording starts when audio is detected. If there is audio but "
@@ -474,6 +477,7 @@ void RecordingControl::closeRecording() {
         ClosePreviewWindow(engine_);
         ResetMainGraph(engine_);
     }
+    restoreRecordingView();
     state.Recording = false;
     state.PauseState = 0;
     engine_.Flags.Recording = false;

@@ -352,11 +352,10 @@ void SettingsDlg::showSettings() {
         recordingTime_->setToolTip(QStringLiteral("Stop after this time (hh:mm:ss); empty for "
                                                   "no limit"));
         fullScreen_->setToolTip(QStringLiteral("Record the whole screen"));
-        // An X11 screen copy cannot leave one window out, so the choice is
-        // kept in the settings but changes nothing here; the tip says so.
         setTopWindow_->setToolTip(
-            QStringLiteral("Kept for other systems: on this desktop the control panel is recorded "
-                           "whenever it covers the recorded area"));
+            QStringLiteral("Keep the window you picked above all other windows while it is "
+                           "recorded. The control panel is never recorded: it steps aside from "
+                           "the recorded area either way"));
     }
     showMonitorLabel();
     showModeLabels();

@@ -77,4 +77,37 @@ int fullscreenAfterRelease(int fullscreen, const ScreenRect& r, const ScreenRect
     return fullscreen;
 }
 
+std::optional<QPoint> placeAside(const QRect& frame, const QRect& recorded,
+                                 const QVector<QRect>& monitors, int gap) {
+    const QRect keepOut = recorded.adjusted(-gap, -gap, gap, gap);
+    std::optional<QPoint> best;
+    long long bestDistance = 0;
+    for (const QRect& monitor : monitors) {
+        if (frame.width() > monitor.width() || frame.height() > monitor.height())
+            continue;
+        // On this monitor, as near its place as it fits.
+        const int x = std::clamp(frame.x(), monitor.left(), monitor.right() + 1 - frame.width());
+        const int y = std::clamp(frame.y(), monitor.top(), monitor.bottom() + 1 - frame.height());
+        const QPoint candidates[] = {
+            {x, y},
+            {keepOut.left() - frame.width(), y}, // left of the recorded rectangle
+            {keepOut.right() + 1, y},            // right of it
+            {x, keepOut.top() - frame.height()}, // above it
+            {x, keepOut.bottom() + 1},           // below it
+        };
+        for (const QPoint& at : candidates) {
+            const QRect placed(at, frame.size());
+            if (!monitor.contains(placed) || placed.intersects(keepOut))
+                continue;
+            const QPoint move = at - frame.topLeft();
+            const long long distance = 1LL * move.x() * move.x() + 1LL * move.y() * move.y();
+            if (!best || distance < bestDistance) {
+                best = at;
+                bestDistance = distance;
+            }
+        }
+    }
+    return best;
+}
+
 } // namespace recorder

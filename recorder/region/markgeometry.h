@@ -7,7 +7,10 @@
 
 #include <QRect>
 
+#include <QVector>
+
 #include <array>
+#include <optional>
 
 namespace recorder {
 
@@ -25,6 +28,13 @@ ScreenRect clippedToDesktop(const ScreenRect& window, const ScreenRect& desktop)
 
 // The marked rectangle shown while the marker window moves: 1 pixel inside.
 ScreenRect shrunkByOne(const ScreenRect& window);
+
+// Where a window of the recorder steps aside while the screen inside
+// `recorded` is recorded: the top-left corner nearest its place (`frame`)
+// that keeps it whole on one monitor and at least `gap` pixels away from
+// the recorded rectangle; nullopt when no monitor has room beside it.
+std::optional<QPoint> placeAside(const QRect& frame, const QRect& recorded,
+                                 const QVector<QRect>& monitors, int gap);
 
 } // namespace recorder
 

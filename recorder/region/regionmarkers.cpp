@@ -1,5 +1,7 @@
 #include "recorder/region/regionmarkers.h"
 
+#include "platform/core/pumpwait.h"
+#include "platform/desktop/screencopy.h"
 #include "platform/desktop/x11desktop.h"
 #include "recorder/core/messages.h"
 #include "recorder/core/recordingstate.h"
@@ -10,6 +12,14 @@
 #include "recorder/region/regionstate.h"
 #include "recorder/region/searchstate.h"
 #include "recorder/region/windowfinder.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
+
+#include <unistd.h>
 
 namespace recorder {
 
@@ -195,6 +205,224 @@ void RegionMarkers::closeMarkerWindowAndHideFrame() {
         FrameHidden = false;
     }
     hideFrame();
+}
+
+// ---- Around a recording -------------------------------------------------------
+
+namespace {
+
+// How long a start waits for the window manager to move the windows, and
+// then for the windows they uncovered to draw themselves again.
+constexpr int kMoveWaitMs = 1000;
+constexpr int kRepaintWaitMs = 1000;
+
+// The part of the screen a window of ours covers inside the recorded
+// rectangle, as it looked before the window moved away.
+struct Uncovered {
+    QRect area;
+    std::vector<std::uint32_t> pixels;
+};
+
+// Whether the windows beneath have drawn the uncovered parts: at most half of
+// their pixels still show what was there before.
+bool redrawn(platform::X11Desktop& desktop, const std::vector<Uncovered>& parts) {
+    platform::ScreenCopy copy(desktop);
+    for (const Uncovered& part : parts) {
+        std::vector<std::uint32_t> now(part.pixels.size());
+        if (copy.copy(part.area, now.data()) != platform::kScreenCopyOk)
+            return true; // nothing to compare with: not waited for
+        std::size_t same = 0;
+        for (std::size_t i = 0; i < now.size(); ++i)
+            same += (now[i] & 0xFFFFFFu) == (part.pixels[i] & 0xFFFFFFu) ? 1 : 0;
+        if (same * 2 > now.size())
+            return false;
+    }
+    return true;
+}
+
+bool transient(const QWidget* w) {
+    const Qt::WindowType type = w->windowType();
+    return type == Qt::Popup || type == Qt::ToolTip;
+}
+
+} // namespace
+
+RecordingView& recordingView() {
+    static RecordingView view;
+    return view;
+}
+
+RecordingView::Kept* RecordingView::keptFor(QWidget* window) {
+    for (Kept& k : kept_)
+        if (k.window == window)
+            return &k;
+    return nullptr;
+}
+
+void RecordingView::keepOut(QWidget* w) {
+    if (!active_ || !w || !w->isWindow() || !w->isVisible() || w->isMinimized() || transient(w))
+        return;
+    const QRect frame = w->frameGeometry();
+    if (!frame.intersects(recorded_.adjusted(-kGap, -kGap, kGap, kGap)))
+        return;
+    Kept* kept = keptFor(w);
+    if (kept && kept->how != Aside::Moved)
+        return; // brought back by hand while no place was free: left to the user
+    if (const std::optional<QPoint> at = placeAside(frame, recorded_, monitors_, kGap)) {
+        if (!kept)
+            kept_.push_back({w, frame.topLeft(), Aside::Moved});
+        w->move(*at);
+        return;
+    }
+    const bool frameless = w->windowFlags().testFlag(Qt::FramelessWindowHint);
+    if (kept)
+        kept->how = frameless ? Aside::Hidden : Aside::Minimised;
+    else
+        kept_.push_back({w, frame.topLeft(), frameless ? Aside::Hidden : Aside::Minimised});
+    if (frameless)
+        w->hide();
+    else
+        w->showMinimized();
+}
+
+bool RecordingView::ownWindowsClear() {
+    platform::X11Desktop desktop;
+    if (!desktop.ok())
+        return true;
+    const QRect keep = recorded_.adjusted(-kGap, -kGap, kGap, kGap);
+    for (const QRect& frame : desktop.processWindowFrames(qint64(::getpid())))
+        if (frame.intersects(keep))
+            return false;
+    return true;
+}
+
+void RecordingView::begin(const QRect& recorded, const QVector<QRect>& monitors,
+                          std::uintptr_t picked, bool keepPickedAbove) {
+    if (active_)
+        end();
+    active_ = true;
+    recorded_ = recorded.normalized();
+    monitors_ = monitors;
+    kept_.clear();
+    if (keepPickedAbove && picked) {
+        platform::X11Desktop desktop;
+        const platform::DesktopWindowInfo info = desktop.describe(platform::XWindow(picked));
+        if (info.id && !info.above && desktop.setKeepAbove(info.id, true))
+            raised_ = picked;
+        DebugTrace(QStringLiteral("Recording view: the picked window %1 %2")
+                       .arg(picked)
+                       .arg(raised_        ? QStringLiteral("kept above the others")
+                            : info.id == 0 ? QStringLiteral("is gone")
+                                           : QStringLiteral("was above the others already")));
+    }
+    // What our windows show inside the rectangle now, to see it go.
+    std::vector<Uncovered> uncovered;
+    {
+        platform::X11Desktop desktop;
+        platform::ScreenCopy copy(desktop);
+        const QRect screen = desktop.rootRect();
+        for (const QRect& frame : desktop.processWindowFrames(qint64(::getpid()))) {
+            const QRect area = frame.intersected(recorded_).intersected(screen);
+            if (area.isEmpty())
+                continue;
+            Uncovered part{area, std::vector<std::uint32_t>(std::size_t(area.width()) *
+                                                            std::size_t(area.height()))};
+            if (copy.copy(area, part.pixels.data()) == platform::kScreenCopyOk)
+                uncovered.push_back(std::move(part));
+        }
+    }
+    qApp->installEventFilter(this);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        keepOut(w);
+    if (kept_.empty())
+        return;
+    QElapsedTimer waited;
+    waited.start();
+    while (!ownWindowsClear() && waited.elapsed() < kMoveWaitMs)
+        if (!platform::pumpWait(20))
+            return;
+    // The windows beneath draw what the moves uncovered.
+    waited.restart();
+    platform::X11Desktop desktop;
+    while (!redrawn(desktop, uncovered) && waited.elapsed() < kRepaintWaitMs)
+        if (!platform::pumpWait(20))
+            return;
+    DebugTrace(QStringLiteral("Recording view: %1 window(s) kept out of %2,%3,%4,%5")
+                   .arg(kept_.size())
+                   .arg(recorded_.left())
+                   .arg(recorded_.top())
+                   .arg(recorded_.right() + 1)
+                   .arg(recorded_.bottom() + 1));
+}
+
+void RecordingView::end() {
+    if (!active_)
+        return;
+    active_ = false;
+    qApp->removeEventFilter(this);
+    for (const Kept& k : kept_) {
+        QWidget* w = k.window;
+        if (!w)
+            continue;
+        switch (k.how) {
+        case Aside::Moved:
+            w->move(k.from);
+            break;
+        case Aside::Minimised:
+            if (w->isMinimized())
+                w->showNormal();
+            break;
+        case Aside::Hidden:
+            w->show();
+            break;
+        }
+    }
+    kept_.clear();
+    if (raised_) {
+        platform::X11Desktop desktop;
+        const bool asked = desktop.setKeepAbove(platform::XWindow(raised_), false);
+        DebugTrace(QStringLiteral("Recording view: the picked window %1 %2")
+                       .arg(raised_)
+                       .arg(asked ? QStringLiteral("no longer kept above")
+                                  : QStringLiteral("cannot be set back")));
+        raised_ = 0;
+    }
+}
+
+bool RecordingView::eventFilter(QObject* watched, QEvent* event) {
+    if (!active_ || !watched->isWidgetType())
+        return false;
+    auto* w = static_cast<QWidget*>(watched);
+    if (!w->isWindow())
+        return false;
+    switch (event->type()) {
+    case QEvent::Show:
+        // Before the window is mapped: it never shows inside the rectangle.
+        keepOut(w);
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::WindowStateChange:
+        // After the change, outside the handler that made it.
+        QTimer::singleShot(0, this, [this, window = QPointer<QWidget>(w)] { keepOut(window); });
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void beginRecordingViewFromSettings() {
+    const Settings& s = settings();
+    const RegionState& region = regionState();
+    QVector<QRect> monitors = region.Monitors;
+    if (monitors.isEmpty()) {
+        platform::X11Desktop desktop;
+        for (const platform::MonitorInfo& m : desktop.monitors())
+            monitors.append(m.rect);
+    }
+    const QRect recorded(QPoint(s.xTop, s.yTop), QPoint(s.xBottom - 1, s.yBottom - 1));
+    recordingView().begin(recorded, monitors, region.PickedWindow, s.SetTopWindow == 1);
 }
 
 } // namespace recorder

@@ -48,10 +48,14 @@ RegionPanel::RegionPanel(PanelAccess access) : access_(std::move(access)) {
         [] { return recordingState().Recording.load(); });
     getVideoMessage_ = platform::registerWindowMessage(getVideoMessageName());
     panelHooks().detectionResult = [this](qint64 w, qint64 l) { onDetectionResult(w, l); };
+    recordingViewHooks().clear = beginRecordingViewFromSettings;
+    recordingViewHooks().restore = [] { recordingView().end(); };
 }
 
 RegionPanel::~RegionPanel() {
     panelHooks().detectionResult = nullptr;
+    recordingView().end();
+    recordingViewHooks() = RecordingViewHooks{};
     recordedTitle_.reset();
     tracker_->stop();
     searchShared().SearchCancel = true;
@@ -113,6 +117,7 @@ void RegionPanel::runScreenSetup() {
     if (QScreen* primary = QGuiApplication::primaryScreen())
         in.devicePixelRatio = primary->devicePixelRatio();
     screen_ = screenSetup(in);
+    monitors_ = in.monitors;
 
     settingsStore().MonitorCount = screen_.MonitorCount;
     if (screen_.forceMonitor1)
@@ -212,6 +217,17 @@ void RegionPanel::startSearch(const QString& statusText) {
     if (search_.joinable())
         search_.join();
     runScreenSetup();
+    // The monitor that holds the picked window is searched; `Monitor` says
+    // which one when there is none.
+    std::optional<ScreenRect> pickedFrame;
+    if (const WindowHandle picked = WindowHandle(regionState().PickedWindow)) {
+        platform::X11Desktop desktop;
+        const platform::DesktopWindowInfo info = desktop.describe(picked);
+        if (info.id && info.viewable && !info.hidden && !info.frame.isEmpty())
+            pickedFrame = ScreenRect::fromQRect(info.frame);
+    }
+    const SearchMonitor target = searchMonitor(screen_, monitors_, pickedFrame, settings().Monitor);
+    searchedMonitor_ = target.number;
     MotionSearchInputs in;
     in.monitorSetting = settings().Monitor;
     in.fallbackRect = FallbackRect;
@@ -221,9 +237,15 @@ void RegionPanel::startSearch(const QString& statusText) {
     const ScreenRect second = screen_.SecondMonitorWork;
     const float ws = in.scalingActive ? in.widthScale : 1.0f;
     const float hs = in.scalingActive ? in.heightScale : 1.0f;
-    DebugTrace(QStringLiteral("MotionSearch: started"));
-    search_ = std::thread([in, second, ws, hs] {
+    DebugTrace(QStringLiteral("MotionSearch: started on monitor %1%2")
+                   .arg(target.number)
+                   .arg(target.ofPicked ? QStringLiteral(" (the picked window's)") : QString()));
+    const std::optional<ScreenRect> work =
+        target.ofPicked ? std::optional<ScreenRect>(target.work) : std::nullopt;
+    search_ = std::thread([in, second, ws, hs, work] {
         X11SearchEnvironment env(second, ws, hs);
+        if (work)
+            env.setSearchWork(*work);
         MotionSearch search(env, searchShared(), in);
         search.run();
     });
@@ -243,7 +265,9 @@ void RegionPanel::onDetectionResult(qint64 wParam, qint64 lParam) {
         else if (shared.errorBitmap != kCaptureOk)
             status(QStringLiteral("Error detecting video"));
         else
-            status(QStringLiteral("No motion video detected. Play video and try again."));
+            status(QStringLiteral("No motion video detected on monitor %1. Play video and try "
+                                  "again.")
+                       .arg(searchedMonitor_));
         shared.SearchState = kSearchIdle;
         return;
     }

@@ -81,6 +81,8 @@ private:
     std::thread search_;
     std::unique_ptr<RecordedTitleCapture> recordedTitle_;
     ScreenSetup screen_;
+    QVector<MonitorArea> monitors_; // as the last screen set-up read them
+    int searchedMonitor_ = 1;       // the monitor the last search looked at
     ScreenRect FallbackRect;
     bool pressHandling_ = false; // a GetVideo press is being handled (it waits a second)
     int ticks_ = 0;

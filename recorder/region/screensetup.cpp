@@ -1,5 +1,7 @@
 #include "recorder/region/screensetup.h"
 
+#include <QRect>
+
 #include <algorithm>
 #include <limits>
 
@@ -19,6 +21,37 @@ int nearestMonitor(const QVector<MonitorArea>& monitors, int x, int y) {
         }
     }
     return best;
+}
+
+SearchMonitor searchMonitor(const ScreenSetup& setup, const QVector<MonitorArea>& monitors,
+                            const std::optional<ScreenRect>& pickedFrame, int monitorSetting) {
+    SearchMonitor m;
+    if (pickedFrame) {
+        const QRect frame = pickedFrame->toQRect().normalized();
+        int best = -1;
+        long long bestArea = 0;
+        for (int i = 0; i < monitors.size(); ++i) {
+            const QRect part = frame.intersected(monitors[i].rect.toQRect());
+            const long long area = part.isEmpty() ? 0 : 1LL * part.width() * part.height();
+            if (area > bestArea) {
+                bestArea = area;
+                best = i;
+            }
+        }
+        if (best >= 0) {
+            const MonitorArea& on = monitors[best];
+            m.number = on.rect == setup.PrimaryMonitorRect  ? 1
+                       : on.rect == setup.SecondMonitorRect ? 2
+                                                            : best + 1;
+            m.work = on.work;
+            m.ofPicked = true;
+            return m;
+        }
+    }
+    const bool second = monitorSetting != 1 && setup.MonitorCount > 1;
+    m.number = second ? 2 : 1;
+    m.work = second ? setup.SecondMonitorWork : setup.PrimaryMonitorWork;
+    return m;
 }
 
 ScreenSetup screenSetup(const ScreenSetupInputs& in) {

@@ -8,6 +8,8 @@
 
 #include <QVector>
 
+#include <optional>
+
 namespace recorder {
 
 struct MonitorArea {
@@ -36,6 +38,19 @@ struct ScreenSetup {
 };
 
 ScreenSetup screenSetup(const ScreenSetupInputs& in);
+
+// The monitor a motion search looks at, numbered as `Monitor` counts them
+// (1 the primary, 2 the second; later monitors by their place in the list).
+struct SearchMonitor {
+    int number = 1;
+    ScreenRect work;       // its work area (device pixels)
+    bool ofPicked = false; // chosen because the picked window lies on it
+};
+
+// The monitor that holds most of the picked window's frame; without a
+// picked window (or one on no monitor) the one `monitorSetting` names.
+SearchMonitor searchMonitor(const ScreenSetup& setup, const QVector<MonitorArea>& monitors,
+                            const std::optional<ScreenRect>& pickedFrame, int monitorSetting);
 
 // The monitor nearest a point (inside counts as distance 0); -1 when there
 // is none.

@@ -30,8 +30,13 @@ X11SearchEnvironment::X11SearchEnvironment(const ScreenRect& secondMonitorWork, 
       heightScale_(heightScale) {}
 
 ScreenRect X11SearchEnvironment::searchArea(int monitorSetting) {
-    const int count = int(desktop_.monitors().size());
-    ScreenRect area = (monitorSetting == 1 || count <= 1) ? primaryWorkArea(desktop_) : secondWork_;
+    ScreenRect area;
+    if (fixedWork_) {
+        area = *fixedWork_;
+    } else {
+        const int count = int(desktop_.monitors().size());
+        area = (monitorSetting == 1 || count <= 1) ? primaryWorkArea(desktop_) : secondWork_;
+    }
     if (widthScale_ > 0 && heightScale_ > 0 && (widthScale_ != 1.0f || heightScale_ != 1.0f)) {
         area.left = int(float(area.left) / widthScale_);
         area.right = int(float(area.right) / widthScale_);

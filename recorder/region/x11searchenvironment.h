@@ -9,6 +9,8 @@
 #include "platform/desktop/screencopy.h"
 #include "platform/desktop/x11desktop.h"
 
+#include <optional>
+
 namespace recorder {
 
 class X11SearchEnvironment : public MotionSearchEnvironment {
@@ -24,6 +26,10 @@ public:
     void report(qint64 code) override;
     void trace(const QString& line) override;
 
+    // Searches this work area (device pixels) in every pass, whatever
+    // `Monitor` says: the monitor that holds the picked window.
+    void setSearchWork(const ScreenRect& work) { fixedWork_ = work; }
+
     // Whether this program's windows are blanked out of the copies (on by
     // default; a benchmark that plays its own video turns it off).
     void setMaskOwnWindows(bool mask) { maskOwn_ = mask; }
@@ -32,6 +38,7 @@ private:
     platform::X11Desktop desktop_;
     platform::ScreenCopy copy_;
     ScreenRect secondWork_;
+    std::optional<ScreenRect> fixedWork_;
     float widthScale_;
     float heightScale_;
     bool maskOwn_ = true;

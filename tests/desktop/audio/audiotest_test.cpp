@@ -104,6 +104,50 @@ TEST_F(AudioWorld, AudioTestFindsTheSpeakerSourceAndHearsTheTestSound) {
     EXPECT_TRUE(settingsFile().contains(QStringLiteral("Audio Source: Monitor of Speakers")));
 }
 
+// The test sound plays into the speakers while the chosen source hears
+// nothing: the verdict is the chosen source's, not the speakers'.
+TEST_F(AudioWorld, AudioTestJudgesTheChosenSourceNotTheSpeakers) {
+    addInput(QStringLiteral("Microphone")); // hears nothing
+    addOutput(QStringLiteral("Quiet"));     // its monitor hears nothing
+    Settings& s = settings();
+    s.Spekto = 0;
+    world.answer({});
+    audio::AudioTestDlg dialog;
+    auto* sources = dialog.findChild<QComboBox*>(QStringLiteral("1213"));
+    ASSERT_TRUE(sources);
+    const struct Case {
+        QString source;
+        QString inputBefore; // a source without inputs keeps the stored one
+        QString expected;
+    } cases[] = {
+        {QStringLiteral("Microphone"), QStringLiteral("Line In"),
+         QLatin1String(audio::kReportCannotRecord)},
+        {QStringLiteral("Monitor of Quiet"), QStringLiteral("Microphone"),
+         QLatin1String(audio::kReportSilentButFound)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source.toStdString());
+        s.AudioInput = c.inputBefore;
+        const int index = items(sources).indexOf(c.source);
+        ASSERT_GE(index, 0) << items(sources).join(u'|').toStdString();
+        sources->setCurrentIndex(index);
+        const int streams = playingStreams();
+        dialog.onTest();
+        ASSERT_TRUE(report(dialog).contains(QStringLiteral("Playing sound. Trying to record...")))
+            << report(dialog).toStdString() << world.shownMessages().join(u'\n').toStdString();
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                const QString now = report(dialog);
+                return !now.contains(QStringLiteral("Trying to record"));
+            },
+            25000))
+            << report(dialog).toStdString();
+        EXPECT_EQ(report(dialog), c.expected);
+        // The next case starts once this one's test sound has ended.
+        EXPECT_TRUE(waitUntil([&] { return playingStreams() <= streams; }, 15000));
+    }
+}
+
 TEST_F(AudioWorld, AudioTestWithAutoDetect) {
     settings().Spekto = 1;
     settings().AudioSource = QStringLiteral("VarAru5");

@@ -106,6 +106,16 @@ bool SoundOutputs::add(const QString& name) {
     return true;
 }
 
+bool SoundOutputs::addSource(const QString& name) {
+    const int module =
+        platform::media::loadPulseModule(QStringLiteral("module-null-source"),
+                                         QStringLiteral("source_name=%1 description=%1").arg(name));
+    if (module < 0)
+        return false;
+    modules_.push_back(module);
+    return true;
+}
+
 bool SoundOutputs::removeLast() {
     if (modules_.empty() || !platform::media::unloadPulseModule(modules_.back()))
         return false;
@@ -144,6 +154,15 @@ bool SoundOutputs::pactl(const QStringList& arguments) {
     QProcess p;
     p.start(QStringLiteral("pactl"), arguments);
     return p.waitForFinished(5000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+int AudioWorld::playingStreams() {
+    QProcess list;
+    list.start(QStringLiteral("pactl"),
+               {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")});
+    list.waitForFinished(5000);
+    const QByteArray out = list.readAllStandardOutput().trimmed();
+    return out.isEmpty() ? 0 : int(out.count('\n')) + 1;
 }
 
 bool AudioWorld::closeWindow(const QString& title) {

@@ -44,6 +44,8 @@ public:
     bool use(const QString& name, int rate);
     // A null sink beside the default one.
     bool add(const QString& name);
+    // A null source (a silent microphone) named `name`.
+    bool addSource(const QString& name);
     // Takes away the sink added last (its sources go with it).
     bool removeLast();
     static bool pactl(const QStringList& arguments);
@@ -71,7 +73,11 @@ protected:
     void useOutput(const QString& name, int rate) { ASSERT_TRUE(outputs_->use(name, rate)); }
     // A null sink beside the default one.
     void addOutput(const QString& name) { ASSERT_TRUE(outputs_->add(name)); }
+    // A null source: a microphone that hears nothing.
+    void addInput(const QString& name) { ASSERT_TRUE(outputs_->addSource(name)); }
     static bool pactl(const QStringList& arguments) { return SoundOutputs::pactl(arguments); }
+    // Sounds playing now (the server's playback streams).
+    static int playingStreams();
     void removeLastOutput() { ASSERT_TRUE(outputs_->removeLast()); }
 
     // Ends a stand-in by its title and waits for it to go.

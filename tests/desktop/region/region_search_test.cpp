@@ -166,9 +166,74 @@ TEST_F(RegionSearch, StillScreenEndsWithNoMotion) {
     const qsizetype from = trace().size();
     press();
     ASSERT_TRUE(waitForTrace(
-        QStringLiteral("Status: No motion video detected. Play video and try again."), from, 25000))
+        QStringLiteral("Status: No motion video detected on monitor 1. Play video and try again."),
+        from, 25000))
         << trace().mid(from).toStdString();
     EXPECT_EQ(trace().mid(from).count(QStringLiteral("MotionSearch: low motion")), 20);
+}
+
+// The screen split into two monitors side by side (RandR monitors: the left
+// one takes the test server's one output "screen", the right one none), put
+// back as one when the case ends.
+class TwoMonitors {
+public:
+    TwoMonitors() {
+        ok_ = xrandr({QStringLiteral("--setmonitor"), QStringLiteral("*pellora-left"),
+                      QStringLiteral("960/254x1080/286+0+0"), QStringLiteral("screen")}) &&
+              xrandr({QStringLiteral("--setmonitor"), QStringLiteral("pellora-right"),
+                      QStringLiteral("960/254x1080/286+960+0"), QStringLiteral("none")});
+    }
+    ~TwoMonitors() {
+        xrandr({QStringLiteral("--delmonitor"), QStringLiteral("pellora-right")});
+        xrandr({QStringLiteral("--delmonitor"), QStringLiteral("pellora-left")});
+    }
+    bool ok() const { return ok_; }
+
+private:
+    static bool xrandr(const QStringList& arguments) {
+        QProcess p;
+        p.start(QStringLiteral("xrandr"), arguments);
+        return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit &&
+               p.exitCode() == 0;
+    }
+    bool ok_ = false;
+};
+
+TEST_F(RegionSearch, SearchesTheMonitorThatHoldsThePickedWindow) {
+    TwoMonitors monitors;
+    ASSERT_TRUE(monitors.ok());
+    ASSERT_EQ(settingValue(settingsFile(), "Monitor: "), 1);
+
+    // A video playing on the right-hand monitor, with `Monitor` 1.
+    auto video =
+        std::make_unique<VideoWindow>(QRect(1160, 240, 600, 400), QStringLiteral("Right clip"));
+    ASSERT_TRUE(pick(*video)) << trace().toStdString();
+    const QRect truth = regiontest::waitForMapped(*video);
+    ASSERT_FALSE(truth.isEmpty());
+    qsizetype from = trace().size();
+    press();
+    ASSERT_TRUE(waitForTrace(QStringLiteral("MotionSearch: found"), from, 10000))
+        << trace().mid(from).toStdString();
+    const QByteArray saved = settingsFile();
+    EXPECT_NEAR(settingValue(saved, "xTop: "), truth.x(), 2);
+    EXPECT_NEAR(settingValue(saved, "yTop: "), truth.y(), 2);
+    EXPECT_NEAR(settingValue(saved, "xBottom: "), truth.x() + truth.width(), 2);
+    EXPECT_NEAR(settingValue(saved, "yBottom: "), truth.y() + truth.height(), 2);
+    EXPECT_EQ(settingValue(saved, "Monitor: "), 1); // the setting is left as it was
+    press();                                        // accepts the marker window
+    ASSERT_TRUE(waitForTrace(QStringLiteral("Region window: Right clip"), from, 5000))
+        << trace().mid(from).toStdString();
+    video.reset();
+
+    // A still page there: the message names the monitor that was searched.
+    regiontest::PlainWindow page(QRect(1200, 300, 500, 400), QStringLiteral("Right page"));
+    ASSERT_TRUE(pick(page)) << trace().toStdString();
+    from = trace().size();
+    press();
+    EXPECT_TRUE(waitForTrace(
+        QStringLiteral("Status: No motion video detected on monitor 2. Play video and try again."),
+        from, 25000))
+        << trace().mid(from).toStdString();
 }
 
 TEST_F(RegionSearch, SecondPressCancels) {

@@ -223,7 +223,8 @@ TEST_F(RegionWindows, DetectionResultOnThePanel) {
     } failures[] = {
         {"cancelled", true, kCaptureOk, "Search canceled..."},
         {"copy error", false, kCaptureCopyFailed, "Error detecting video"},
-        {"no motion", false, kCaptureOk, "No motion video detected. Play video and try again."},
+        {"no motion", false, kCaptureOk,
+         "No motion video detected on monitor 1. Play video and try again."},
     };
     for (const Case& c : failures) {
         SCOPED_TRACE(c.what);

@@ -1,8 +1,9 @@
 // The audio set-up's plain rules: which input records the speakers, the
 // level test's verdict, the silent test's text, the test file's bytes, the
-// output rate check and the level meter's scale.
+// output rate check, the level meter's scale and the source it follows.
 
 #include "outside/Tuldra/levelscale.h"
+#include "outside/Tuldra/recordedsource.h"
 #include "platform/bus/windowmessages.h"
 #include "recorder/audio/devicechecks.h"
 #include "recorder/audio/leveltest.h"
@@ -194,6 +195,28 @@ TEST(LevelMeterScale, PeakAmplitudeInPercent) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(meter::levelFromPeakDb(c.db), c.level) << c.db;
+}
+
+TEST(LevelMeterSource, FollowsTheRecordersNewestStream) {
+    const QString recorder = QStringLiteral("Pellora Video Capture");
+    using meter::RecordingStream;
+    struct Case {
+        const char* what;
+        std::vector<RecordingStream> streams;
+        QString followed;
+    } cases[] = {
+        {"nothing records", {}, {}},
+        {"only other programs record", {{"Tuldra", 3, "out.monitor"}, {"arecord", 4, "mic"}}, {}},
+        {"the recorder's stream", {{"Tuldra", 3, "out.monitor"}, {recorder, 5, "mic"}}, "mic"},
+        {"the newest of two",
+         {{recorder, 9, "quiet.monitor"}, {recorder, 7, "mic"}, {"Tuldra", 12, "x"}},
+         "quiet.monitor"},
+        {"a stream whose source is unknown", {{recorder, 4, ""}, {recorder, 2, "mic"}}, "mic"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(meter::followedSource(c.streams, recorder), c.followed);
+    }
 }
 
 TEST(WindowMessages, PrivateMessagesTravelByNumber) {

@@ -56,3 +56,47 @@ TEST(MarkGeometry, CornerMarkerDistanceAndFullscreen) {
     EXPECT_EQ(fullscreenAfterRelease(2, {1920, 0, 3200, 1013}, primary, second), 0);
     EXPECT_EQ(fullscreenAfterRelease(0, {100, 100, 200, 200}, primary, second), 0);
 }
+
+TEST(MarkGeometry, WindowsStepAsideFromTheRecordedRectangle) {
+    const QRect screen(0, 0, 1920, 1080);
+    const QRect panel(1557, 782, 333, 198);
+    struct Case {
+        const char* what;
+        QRect frame;
+        QRect recorded;
+        QVector<QRect> monitors;
+        std::optional<QPoint> expected;
+    } cases[] = {
+        {"already clear: stays", panel, {100, 100, 640, 360}, {screen}, QPoint(1557, 782)},
+        {"covered: the nearest side with room (above)",
+         panel,
+         {1400, 700, 500, 340},
+         {screen},
+         QPoint(1557, 700 - 8 - 198)},
+        {"covered from top to bottom: to the left",
+         panel,
+         {1400, 200, 500, 880},
+         {screen},
+         QPoint(1400 - 8 - 333, 782)},
+        {"whole screen recorded: no room", panel, screen, {screen}, std::nullopt},
+        {"whole first monitor recorded: onto the second",
+         panel,
+         screen,
+         {screen, {1920, 0, 1280, 1024}},
+         QPoint(1928, 782)},
+        {"too big for every place",
+         {0, 0, 1900, 1000},
+         {500, 400, 200, 200},
+         {screen},
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<QPoint> at = placeAside(c.frame, c.recorded, c.monitors, 8);
+        ASSERT_EQ(at.has_value(), c.expected.has_value());
+        if (at) {
+            EXPECT_EQ(*at, *c.expected);
+            EXPECT_FALSE(QRect(*at, c.frame.size()).intersects(c.recorded));
+        }
+    }
+}

@@ -82,3 +82,57 @@ TEST(ScreenSetup, MonitorsAndScale) {
     const ScreenSetup scaled = screenSetup(cases[5].in);
     EXPECT_FLOAT_EQ(scaled.WidthScale, 1.5f);
 }
+
+TEST(ScreenSetup, SearchedMonitorFollowsThePickedWindow) {
+    const QVector<MonitorArea> two = {monitor(0, 0, 960, 1080), monitor(960, 0, 960, 1080, 24)};
+    const QVector<MonitorArea> one = {monitor(0, 0, 1920, 1080)};
+    struct Case {
+        const char* what;
+        QVector<MonitorArea> monitors;
+        std::optional<ScreenRect> picked;
+        int setting;
+        int number;
+        ScreenRect work;
+        bool ofPicked;
+    } cases[] = {
+        {"window on the right monitor, Monitor 1",
+         two,
+         ScreenRect{1100, 100, 1800, 600},
+         1,
+         2,
+         {960, 24, 1920, 1080},
+         true},
+        {"window on the primary, Monitor 2",
+         two,
+         ScreenRect{100, 100, 700, 600},
+         2,
+         1,
+         {0, 0, 960, 1080},
+         true},
+        {"window across both, mostly right",
+         two,
+         ScreenRect{800, 100, 1600, 600},
+         1,
+         2,
+         {960, 24, 1920, 1080},
+         true},
+        {"window off every monitor",
+         two,
+         ScreenRect{3000, 100, 3400, 600},
+         2,
+         2,
+         {960, 24, 1920, 1080},
+         false},
+        {"no window, Monitor 1", two, std::nullopt, 1, 1, {0, 0, 960, 1080}, false},
+        {"no window, Monitor 2", two, std::nullopt, 2, 2, {960, 24, 1920, 1080}, false},
+        {"one monitor, Monitor 2 left over", one, std::nullopt, 2, 1, {0, 0, 1920, 1080}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ScreenSetup setup = screenSetup({c.monitors, 0, {}, 1.0});
+        const SearchMonitor m = searchMonitor(setup, c.monitors, c.picked, c.setting);
+        EXPECT_EQ(m.number, c.number);
+        EXPECT_EQ(m.work, c.work);
+        EXPECT_EQ(m.ofPicked, c.ofPicked);
+    }
+}
