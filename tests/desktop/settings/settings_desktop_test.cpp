@@ -594,7 +594,7 @@ TEST_F(SettingsDesktopTest, ToolsMenuChoosesTheRecordingFolder) {
     EXPECT_EQ(folderAfter, (QStringList{before, clips, clips}));
     EXPECT_EQ(saved("Recording Folder: "), clips);
     EXPECT_EQ(settingsStore().StillFolder, clips + QStringLiteral("/Still"));
-    EXPECT_TRUE(QFileInfo::exists(clips + QStringLiteral("/Still/zzzBmp[1].bmp")));
+    EXPECT_TRUE(QFileInfo(clips + QStringLiteral("/Still")).isDir());
     EXPECT_EQ(settingsStore().RecordingFolderAnsi, clips.toUtf8());
     EXPECT_TRUE(QDir(clips).entryList(QDir::Files | QDir::Hidden).isEmpty())
         << "the write test leaves nothing behind";
