@@ -468,16 +468,17 @@ void RecordingControl::closeRecording() {
     stopTimer();
     if (hooks.setPanelTitle)
         hooks.setPanelTitle(title(titles::kPanel));
-    if (hooks.restorePanel)
-        hooks.restorePanel();
-    if (hooks.showMarkers)
-        hooks.showMarkers(true);
     if (ownGraph && engine_.m_pGB) {
         StopRecordingGraph(engine_);
         ClosePreviewWindow(engine_);
         ResetMainGraph(engine_);
     }
+    // Back only once nothing is recorded any more.
     restoreRecordingView();
+    if (hooks.restorePanel)
+        hooks.restorePanel();
+    if (hooks.showMarkers)
+        hooks.showMarkers(true);
     state.Recording = false;
     state.PauseState = 0;
     engine_.Flags.Recording = false;
