@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
-#include <QFileInfo>
 
 using namespace testsupport;
 
@@ -46,6 +45,18 @@ void expectCleanDecode(const QString& file) {
     EXPECT_TRUE(d.errors.isEmpty()) << file.toStdString() << ":\n" << d.errors.toStdString();
 }
 
+// Presses a hot key every second until its effect shows. The panel ignores
+// presses for about four of its ticks after one it took, so a repeat never
+// undoes a press whose effect is still on its way.
+bool press(const std::function<void()>& key, const std::function<bool()>& effect) {
+    for (int i = 0; i < 30; ++i) {
+        key();
+        if (waitUntil(effect, 1000))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 TEST_P(CleanDecode, RecordingsInARowDecodeWithoutErrors) {
@@ -66,7 +77,7 @@ TEST_P(CleanDecode, RecordingsInARowDecodeWithoutErrors) {
         const QStringList before = r.recordings();
         const int stoppedBefore = stoppedCount();
         const int convertedBefore = shown("Done converting: ");
-        ASSERT_TRUE(pressUntil([&] { r.recordKey(); }, [&] { return r.recordingRuns(); }))
+        ASSERT_TRUE(press([&] { r.recordKey(); }, [&] { return r.recordingRuns(); }))
             << r.world.shownMessages().join('|').toStdString();
         QElapsedTimer running;
         running.start();
@@ -75,23 +86,20 @@ TEST_P(CleanDecode, RecordingsInARowDecodeWithoutErrors) {
             const QByteArray trace = r.trace();
             const int pauses = countIn(trace, "Recording paused");
             const int resumes = countIn(trace, "Recording resumed");
-            waitSeconds(2);
-            ASSERT_TRUE(
-                pressUntil([&] { r.pauseKey(); },
-                           [&] { return countIn(r.trace(), "Recording paused") > pauses; }));
+            ASSERT_TRUE(press([&] { r.pauseKey(); },
+                              [&] { return countIn(r.trace(), "Recording paused") > pauses; }));
             QElapsedTimer paused;
             paused.start();
-            ASSERT_TRUE(
-                pressUntil([&] { r.pauseKey(); },
-                           [&] { return countIn(r.trace(), "Recording resumed") > resumes; }));
+            ASSERT_TRUE(press([&] { r.pauseKey(); },
+                              [&] { return countIn(r.trace(), "Recording resumed") > resumes; }));
             pausedSeconds = paused.elapsed() / 1000.0;
         }
-        waitSeconds(5);
+        if (!pauseInTheMiddle) // the pause's presses took their time already
+            waitSeconds(5);
         r.runsSeen = r.trace().count("RUNNING");
-        ASSERT_TRUE(
-            pressUntil([&] { r.recordKey(); }, [&] { return stoppedCount() > stoppedBefore; }));
-        // Between the stop request and the end of the file lie up to a tick
-        // and the one-second wait of the stop.
+        ASSERT_TRUE(press([&] { r.recordKey(); }, [&] { return stoppedCount() > stoppedBefore; }));
+        // The file holds the time the graph ran, less the pause: up to the
+        // moment the stop shows, less the wait for a tick and the closing.
         const double upTo = running.elapsed() / 1000.0 - pausedSeconds;
         QStringList made = r.recordings();
         for (const QString& old : before)
