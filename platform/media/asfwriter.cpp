@@ -151,7 +151,11 @@ private:
 
 FilterPtr makeAsfWriter(const FilterDescriptor& d) {
     FilterPtr f = Filter::create(d.friendlyName);
-    GstElement* mux = f->addElement(makeElement("asfmux"));
+    // libavformat's ASF muxer. GStreamer's own (asfmux) writes the length of
+    // a data packet without its padding, so a packet less than half full
+    // (the last one of most files) claims more padding than it is long, and
+    // players drop it and read what follows it wrongly.
+    GstElement* mux = f->addElement(makeElement("avmux_asf"));
     GstElement* sink = f->addElement(makeElement("filesink"));
     if (!linkChain({mux, sink}))
         return nullptr;

@@ -111,7 +111,7 @@ std::vector<FilterDescriptor> builtInFilters() {
          wmformat::CLSID_WMAsfWriter,
          L{"Video Input 01", "Audio Input 01"},
          {},
-         {"asfmux", "filesink", "avenc_wmv1", "avenc_wmv2", "avenc_wmav2", "videoconvert",
+         {"avmux_asf", "filesink", "avenc_wmv1", "avenc_wmv2", "avenc_wmav2", "videoconvert",
           "videoscale", "videorate", "audioconvert", "audioresample", "identity"},
          makeAsfWriter},
         {"ZovOve",

@@ -30,6 +30,9 @@ TEST_F(RecordingWorld, WindowsMediaStreams) {
         const auto p = probeFile(file);
         expectRecording(p, 10, 25, !c.audioOnly, c.videoOnly ? 0 : 1, 0.1);
         EXPECT_EQ(p.formatName, QStringLiteral("asf"));
+        const auto decoded = testsupport::decodeFile(file);
+        EXPECT_TRUE(decoded.ok);
+        EXPECT_TRUE(decoded.errors.isEmpty()) << decoded.errors.toStdString();
         if (const auto* v = p.video()) {
             EXPECT_TRUE(v->codec.startsWith(QStringLiteral("wmv"))) << v->codec.toStdString();
             EXPECT_EQ(v->width, 640);

@@ -46,8 +46,16 @@ TEST(MissingPlugin, FiltersItBacksAreNotFound) {
     // here come from the libav plugin.
     const QStringList refused = registry.refused();
     ASSERT_FALSE(refused.isEmpty());
-    for (const auto& line : refused)
-        EXPECT_TRUE(line.contains("missing GStreamer element avenc_")) << line.toStdString();
+    const QLatin1String missing("missing GStreamer element ");
+    for (const auto& line : refused) {
+        const qsizetype at = line.indexOf(missing);
+        ASSERT_GE(at, 0) << line.toStdString();
+        const QStringList elements = line.mid(at + missing.size()).split(", ");
+        for (const QString& element : elements)
+            EXPECT_TRUE(element.startsWith("avenc_") || element.startsWith("avmux_"))
+                << line.toStdString();
+    }
+    EXPECT_EQ(refused.filter("avmux_asf").size(), 1) << "the Windows Media writer's muxer";
     EXPECT_EQ(refused.filter("\"MainConcept Layer II Audio Encoder\"").size(), 1);
     EXPECT_EQ(refused.filter("avenc_mp2").size(), 1);
 
