@@ -137,12 +137,17 @@ int buildForProtocol(RecordingEngine& g, const CaptureRect& rect) {
         if (s.DualAudio)
             return DualAudioMpeg2FilterPlan(g) && DualAudioMpeg2ConnectionPlan(g);
         return Mpeg2FilterPlan(g) && Mpeg2ConnectionPlan(g);
-    case 1: {
+    case 1:
+    case 3: {
         if (sampleRateRefused(g, "Windows Media requires audio sample rates of 44100 or 48000"))
             return 0;
         g.PreviewActive = s.VideoPreview && !s.AudioOnly;
         WmProfileBuilder& profiles = wmProfileBuilder();
-        profiles.WmvCodecIndex = s.Screen == 0 && s.Spekto == 1 ? 4 : 0;
+        // Format 3 is the same file with the MPEG-4 video codec.
+        constexpr int kMpeg4Codec = 1;
+        profiles.WmvCodecIndex = s.Protocol == 3                  ? kMpeg4Codec
+                                 : s.Screen == 0 && s.Spekto == 1 ? 4
+                                                                  : 0;
         int written = 0;
         if (s.AudioOnly)
             written = profiles.writeAudioProfile(s.AudioBitrate);
@@ -162,8 +167,12 @@ int buildForProtocol(RecordingEngine& g, const CaptureRect& rect) {
     case 5:
         return UncompressedAviFilterPlan(g) && UncompressedAviConnectionPlan(g);
     case 6:
-        if (s.VideoCodec.isEmpty())
-            return 0; // no codec chosen: nothing to record with, and nothing to say
+        if (s.VideoCodec.isEmpty()) {
+            platform::messageBox(QStringLiteral("No video codec is chosen for this format. Choose "
+                                                "one in Settings, Options, Installed video "
+                                                "codecs."));
+            return 0;
+        }
         g.PreviewActive = !s.AudioOnly;
         return AviCodecFilterPlan(g) && AviCodecConnectionPlan(g);
     case 7:
@@ -171,7 +180,9 @@ int buildForProtocol(RecordingEngine& g, const CaptureRect& rect) {
         s.Screen = 1;
         return InstallMp4Writer(g) && Mp4FilterPlan(g) && Mp4ConnectionPlan(g);
     default:
-        // Format 3 has no plan: the build ends without a word.
+        platform::messageBox(
+            QStringLiteral("Unknown recording format %1. Choose a format in Settings.")
+                .arg(s.Protocol));
         return 0;
     }
 }

@@ -51,6 +51,7 @@ TEST_F(EveryFormat, StartAndStopRequestsRecordEachFormat) {
     const FormatCase cases[] = {
         {0, ".mpg", "mpeg2video", "mp2", ""},
         {1, ".wmv", "wmv", "wmav2", ""},
+        {3, ".wmv", "msmpeg4v3", "wmav2", ""},
         {2, ".dvd.mpg", "mpeg2video", "mp2", ""},
         {4, ".avi", "msmpeg4v3", "pcm_s16le", ""},
         {5, ".avi", "rawvideo", "pcm_s16le", ""},

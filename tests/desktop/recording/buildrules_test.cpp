@@ -49,20 +49,25 @@ TEST_F(RecordingWorld, RectangleAtTheScreenEdgeMovesOnePixel) {
     EXPECT_EQ(settings().yBottom, 361);
 }
 
-TEST_F(RecordingWorld, BuildsThatStopWithoutAWord) {
+TEST_F(RecordingWorld, BuildsThatStopBeforeAFileIsMade) {
     struct Case {
         const char* what;
         int protocol;
         float frameRate;
         int videoBitrate;
+        const char* message; // empty: none
     } cases[] = {
-        {"no plan for format 3", 3, 25, 3000},
-        {"format 6 without a codec", 6, 25, 3000},
-        {"profile frame rate 31", 1, 31, 3000},
-        {"profile bit rate 6001", 1, 25, 6001},
+        {"format 6 without a codec", 6, 25, 3000,
+         "No video codec is chosen for this format. Choose one in Settings, Options, Installed "
+         "video codecs."},
+        {"an unknown format", 9, 25, 3000,
+         "Unknown recording format 9. Choose a format in Settings."},
+        {"profile frame rate 31", 1, 31, 3000, ""},
+        {"profile bit rate 6001", 1, 25, 6001, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        world.clearShownMessages();
         settings().Protocol = c.protocol;
         settings().FrameRate = c.frameRate;
         settings().VideoBitrate = c.videoBitrate;
@@ -70,9 +75,9 @@ TEST_F(RecordingWorld, BuildsThatStopWithoutAWord) {
         settingsStore().saveSettings();
         engine.OutputFileName = settings().RecordingFolder + QStringLiteral("/none");
         EXPECT_EQ(recorder::BuildAndRunRecordingGraph(engine), 0);
-        EXPECT_TRUE(world.shownMessages().isEmpty())
-            << world.shownMessages().join(u'|').toStdString();
+        EXPECT_EQ(world.shownMessages().join(u'|'), QLatin1String(c.message));
         EXPECT_FALSE(QFileInfo::exists(recorder::WmProfileBuilder::profilePath()));
+        EXPECT_FALSE(QFileInfo::exists(engine.OutputFileName));
         recorder::ResetMainGraph(engine);
     }
 }

@@ -20,9 +20,9 @@ struct FormatCase {
     const char* videoCodec; // the installed codec of format 6
 };
 
-// Format 3 builds no graph, so it has no recording to decode.
 const FormatCase kFormats[] = {
-    {0, ""}, {1, ""}, {2, ""}, {4, ""}, {5, ""}, {6, "Motion JPEG Video Codec"}, {7, ""}, {8, ""}};
+    {0, ""}, {1, ""}, {2, ""}, {3, ""}, {4, ""}, {5, ""}, {6, "Motion JPEG Video Codec"},
+    {7, ""}, {8, ""}};
 
 void PrintTo(const FormatCase& c, std::ostream* os) {
     *os << "format " << c.protocol;
