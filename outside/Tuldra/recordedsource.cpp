@@ -1,5 +1,7 @@
 #include "outside/Tuldra/recordedsource.h"
 
+#include "platform/media/pulsehandles.h"
+
 #include <pulse/pulseaudio.h>
 
 #include <map>
@@ -9,23 +11,9 @@ namespace meter {
 
 namespace {
 
-struct MainloopDeleter {
-    void operator()(pa_mainloop* m) const { pa_mainloop_free(m); }
-};
-struct ContextDeleter {
-    void operator()(pa_context* c) const {
-        pa_context_set_state_callback(c, nullptr, nullptr);
-        pa_context_set_subscribe_callback(c, nullptr, nullptr);
-        pa_context_disconnect(c);
-        pa_context_unref(c);
-    }
-};
-struct OperationDeleter {
-    void operator()(pa_operation* o) const { pa_operation_unref(o); }
-};
-using MainloopPtr = std::unique_ptr<pa_mainloop, MainloopDeleter>;
-using ContextPtr = std::unique_ptr<pa_context, ContextDeleter>;
-using OperationPtr = std::unique_ptr<pa_operation, OperationDeleter>;
+using platform::pulse::ContextPtr;
+using platform::pulse::MainloopPtr;
+using platform::pulse::OperationPtr;
 
 // A server that went away is looked for again after this many polls.
 constexpr int kReconnectPolls = 40;

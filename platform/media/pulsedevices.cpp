@@ -1,5 +1,7 @@
 #include "platform/media/pulsedevices.h"
 
+#include "platform/media/pulsehandles.h"
+
 #include <pulse/pulseaudio.h>
 
 #include <algorithm>
@@ -10,21 +12,9 @@ namespace platform::media {
 
 namespace {
 
-struct MainloopDeleter {
-    void operator()(pa_mainloop* m) const { pa_mainloop_free(m); }
-};
-struct ContextDeleter {
-    void operator()(pa_context* c) const {
-        pa_context_disconnect(c);
-        pa_context_unref(c);
-    }
-};
-struct OperationDeleter {
-    void operator()(pa_operation* o) const { pa_operation_unref(o); }
-};
-using MainloopPtr = std::unique_ptr<pa_mainloop, MainloopDeleter>;
-using ContextPtr = std::unique_ptr<pa_context, ContextDeleter>;
-using OperationPtr = std::unique_ptr<pa_operation, OperationDeleter>;
+using platform::pulse::ContextPtr;
+using platform::pulse::MainloopPtr;
+using platform::pulse::OperationPtr;
 
 constexpr auto kTimeout = std::chrono::milliseconds(1000);
 

@@ -50,6 +50,7 @@ TempWorld::TempWorld() {
 }
 
 TempWorld::~TempWorld() {
+    removeDesktopOpener();
     for (int i = 0; i < 8; ++i) {
         if (saved_[i].isNull())
             qunsetenv(kVariables[i]);
@@ -95,6 +96,29 @@ QStringList TempWorld::environment() const {
                qEnvironmentVariable("PELLORA_MSGBOX_SCRIPT"));
     env.insert(QStringLiteral("PELLORA_TRACE_LOG"), root() + QStringLiteral("/trace.log"));
     return env.toStringList();
+}
+
+void TempWorld::installDesktopOpener() {
+    const QString bin = root() + QStringLiteral("/bin");
+    writeFile(
+        bin + QStringLiteral("/xdg-open"),
+        QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"%1\"\n").arg(openedLog()).toUtf8());
+    QFile::setPermissions(bin + QStringLiteral("/xdg-open"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (!openerInstalled_)
+        savedPath_ = qgetenv("PATH");
+    openerInstalled_ = true;
+    qputenv("PATH", (bin + u':').toUtf8() + savedPath_);
+}
+
+void TempWorld::removeDesktopOpener() {
+    if (openerInstalled_)
+        qputenv("PATH", savedPath_);
+    openerInstalled_ = false;
+}
+
+QStringList TempWorld::opened() const {
+    return QString::fromUtf8(readFile(openedLog())).split(u'\n', Qt::SkipEmptyParts);
 }
 
 QByteArray TempWorld::readFile(const QString& path) {

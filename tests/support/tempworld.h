@@ -38,12 +38,23 @@ public:
     // Environment for a child program living in this world.
     QStringList environment() const;
 
+    // Puts a desktop handler ("xdg-open") first on the search path, for
+    // this process and the programs it starts from now on, until
+    // removeDesktopOpener(): it writes each file, folder or address it is
+    // given as a line of openedLog().
+    void installDesktopOpener();
+    void removeDesktopOpener();
+    QString openedLog() const { return root() + QStringLiteral("/opened.txt"); }
+    QStringList opened() const;
+
     static QByteArray readFile(const QString& path);
     static bool writeFile(const QString& path, const QByteArray& bytes);
 
 private:
     QTemporaryDir dir_;
     QByteArray saved_[8];
+    QByteArray savedPath_;
+    bool openerInstalled_ = false;
 };
 
 } // namespace testsupport

@@ -72,20 +72,12 @@ protected:
                     line = QByteArray(key) + platform::toAnsi(value) + '\r';
         TempWorld::writeFile(world->dataFolder() + "/Settings.ini", lines.join('\n'));
         // The desktop's handler of files and folders writes down what it is given.
-        const QString bin = world->root() + QStringLiteral("/bin");
-        TempWorld::writeFile(bin + QStringLiteral("/xdg-open"),
-                             QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"%1\"\n")
-                                 .arg(openedLog())
-                                 .toUtf8());
-        QFile::setPermissions(bin + QStringLiteral("/xdg-open"),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        const QByteArray path = qgetenv("PATH");
-        qputenv("PATH", (bin + u':').toUtf8() + path);
+        world->installDesktopOpener();
         recorder = new ProgramRunner(QStringLiteral("PelloraVideo"), {}, *world);
         ready = waitUntil([] { return platform::findWindow(kPanel); }, 25000) &&
                 waitUntil([] { return trace().contains("Panel started"); }, 10000) &&
                 waitUntil([] { return !panelRect().isEmpty(); }, 5000);
-        qputenv("PATH", path);
+        world->removeDesktopOpener();
     }
     static void TearDownTestSuite() {
         if (recorder->running()) {
@@ -99,7 +91,6 @@ protected:
     void SetUp() override { ASSERT_TRUE(ready) << recorder->output().toStdString(); }
 
     static QString recordingFolder() { return world->root() + QStringLiteral("/recordings"); }
-    static QString openedLog() { return world->root() + QStringLiteral("/opened.txt"); }
     static QString trace() {
         return QString::fromUtf8(TempWorld::readFile(world->root() + QStringLiteral("/trace.log")));
     }
@@ -367,17 +358,16 @@ TEST_F(Panel, StillButtonTwiceSavesTwoWholePictures) {
 
 // The help menu opens the still-picture folder with the desktop's handler.
 TEST_F(Panel, HelpMenuOpensTheStillFolder) {
-    QFile::remove(openedLog());
+    QFile::remove(world->openedLog());
     click(QPoint(319, 184));
     // The menu's mnemonic, pressed again should the menu not be up yet.
     ASSERT_TRUE(pressUntil(
         [] {
             xdotool({"key", "s"});
         },
-        [] { return QFileInfo::exists(openedLog()); }, 8000))
+        [] { return !world->opened().isEmpty(); }, 8000))
         << trace().right(1500).toStdString();
-    EXPECT_EQ(QString::fromUtf8(TempWorld::readFile(openedLog())).trimmed(),
-              recordingFolder() + QStringLiteral("/Still"));
+    EXPECT_EQ(world->opened(), QStringList{recordingFolder() + QStringLiteral("/Still")});
     EXPECT_TRUE(world->shownMessages().isEmpty()) << world->shownMessages().join('|').toStdString();
 }
 

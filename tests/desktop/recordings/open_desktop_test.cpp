@@ -45,25 +45,16 @@ protected:
         executable(folder() + QStringLiteral("/x.dvd.mpg"));
         executable(folder() + QStringLiteral("/DVDs/x.dvd/VIDEO_TS/VTS_01_1.VOB"));
         // The desktop's handler of this world writes down what it was given.
-        const QString bin = world.root() + QStringLiteral("/bin");
-        TempWorld::writeFile(bin + QStringLiteral("/xdg-open"),
-                             QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"%1\"\n")
-                                 .arg(handlerLog())
-                                 .toUtf8());
-        QFile::setPermissions(bin + QStringLiteral("/xdg-open"),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        savedPath_ = qgetenv("PATH");
-        qputenv("PATH", (bin + u':').toUtf8() + savedPath_);
+        world.installDesktopOpener();
     }
     void TearDown() override {
-        qputenv("PATH", savedPath_);
+        world.removeDesktopOpener();
         delete ViewDlg::instance();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         resetRecordingsShell();
         platform::setProgramFolder(QString());
     }
     QString folder() const { return world.root() + QStringLiteral("/recordings"); }
-    QString handlerLog() const { return world.root() + QStringLiteral("/opened.txt"); }
     QString runMark() const { return world.root() + QStringLiteral("/was-run"); }
     void executable(const QString& path) {
         QDir().mkpath(QFileInfo(path).path());
@@ -72,14 +63,9 @@ protected:
         QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner | QFile::ExeGroup |
                                         QFile::ExeOther);
     }
-    QString opened() const {
-        QFile log(handlerLog());
-        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()).trimmed()
-                                             : QString();
-    }
+    QString opened() const { return world.opened().join(u'|'); }
 
     TempWorld world;
-    QByteArray savedPath_;
 };
 
 TEST_P(OpenFromTheList, HandsTheChosenRowToTheDesktopAndRunsNothing) {
