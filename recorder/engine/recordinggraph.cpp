@@ -148,12 +148,23 @@ int buildForProtocol(RecordingEngine& g, const CaptureRect& rect) {
         profiles.WmvCodecIndex = s.Protocol == 3                  ? kMpeg4Codec
                                  : s.Screen == 0 && s.Spekto == 1 ? 4
                                                                   : 0;
+        // Rates a profile cannot describe are refused before anything is written.
+        const int fps = s.VideoOnly ? frameRateForProfile() : int(s.FrameRate);
+        const bool videoFits = s.AudioOnly || WmProfileBuilder::videoArgumentsValid(
+                                                  rect.width(), rect.height(), s.VideoBitrate, fps);
+        const bool audioFits = s.VideoOnly || WmProfileBuilder::audioRow(s.AudioBitrate);
+        if (!videoFits || !audioFits) {
+            platform::messageBox(QStringLiteral(
+                "Windows Media records 5 to 30 frames per second, video at 32 to 6000 kbit/s and "
+                "sound at 32, 64, 96, 128, 192 or 256 kbit/s. Change the frame rate or the bit "
+                "rates in Settings."));
+            return 0;
+        }
         int written = 0;
         if (s.AudioOnly)
             written = profiles.writeAudioProfile(s.AudioBitrate);
         else if (s.VideoOnly)
-            written = profiles.writeVideoProfile(rect.width(), rect.height(), s.VideoBitrate,
-                                                 frameRateForProfile());
+            written = profiles.writeVideoProfile(rect.width(), rect.height(), s.VideoBitrate, fps);
         else
             written = profiles.writeAudioVideoProfile(rect.width(), rect.height(), s.VideoBitrate,
                                                       s.AudioBitrate, int(s.FrameRate));

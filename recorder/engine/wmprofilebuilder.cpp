@@ -95,11 +95,6 @@ QString profileHead(const char* description) {
 
 const QString kProfileTail = QStringLiteral("        </profile>\n");
 
-bool videoArgumentsValid(int width, int height, int videoKbps, int fps) {
-    return width >= 1 && height >= 1 && videoKbps >= 32 && videoKbps <= 6000 && fps >= 5 &&
-           fps <= 30;
-}
-
 QString videoStream(bool withAudio, const WmvCodec& codec, int width, int height, int videoKbps,
                     int fps) {
     QString s = QString::fromLatin1(kVideoStream);
@@ -146,6 +141,11 @@ HRESULT lastError(const QFile& file) {
 WmProfileBuilder& wmProfileBuilder() {
     static WmProfileBuilder builder;
     return builder;
+}
+
+bool WmProfileBuilder::videoArgumentsValid(int width, int height, int videoKbps, int fps) {
+    return width >= 1 && height >= 1 && videoKbps >= 32 && videoKbps <= 6000 && fps >= 5 &&
+           fps <= 30;
 }
 
 const WmAudioRow* WmProfileBuilder::audioRow(int kbps) {

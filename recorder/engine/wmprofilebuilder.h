@@ -68,6 +68,9 @@ public:
     static QString profilePath();
 
     static const WmAudioRow* audioRow(int kbps);
+    // The video a profile can describe: a size, 32 to 6000 kbit/s, 5 to 30
+    // frames per second.
+    static bool videoArgumentsValid(int width, int height, int videoKbps, int fps);
 
 private:
     int writeFile(const QString& cannotCreateMessage);

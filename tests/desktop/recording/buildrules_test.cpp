@@ -50,20 +50,23 @@ TEST_F(RecordingWorld, RectangleAtTheScreenEdgeMovesOnePixel) {
 }
 
 TEST_F(RecordingWorld, BuildsThatStopBeforeAFileIsMade) {
+    const char* const kWindowsMediaRates =
+        "Windows Media records 5 to 30 frames per second, video at 32 to 6000 kbit/s and sound at "
+        "32, 64, 96, 128, 192 or 256 kbit/s. Change the frame rate or the bit rates in Settings.";
     struct Case {
         const char* what;
         int protocol;
         float frameRate;
         int videoBitrate;
-        const char* message; // empty: none
+        const char* message;
     } cases[] = {
         {"format 6 without a codec", 6, 25, 3000,
          "No video codec is chosen for this format. Choose one in Settings, Options, Installed "
          "video codecs."},
         {"an unknown format", 9, 25, 3000,
          "Unknown recording format 9. Choose a format in Settings."},
-        {"profile frame rate 31", 1, 31, 3000, ""},
-        {"profile bit rate 6001", 1, 25, 6001, ""},
+        {"profile frame rate 31", 1, 31, 3000, kWindowsMediaRates},
+        {"profile bit rate 6001", 1, 25, 6001, kWindowsMediaRates},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
