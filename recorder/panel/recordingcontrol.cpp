@@ -22,7 +22,6 @@
 #include "recorder/panel/recordingnames.h"
 #include "recorder/panel/statustext.h"
 #include "recorder/region/browsertitle.h"
-#include "recorder/region/regionstate.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -333,7 +332,9 @@ void RecordingControl::startPath() {
     engine_.OutputFileName = recordingPath_;
     if (hooks.screenFacts)
         engine_.Screen = hooks.screenFacts();
-    clearRecordingView(); // the recorder's own windows stay out of the picture
+    // The recorder's own windows stay out of the picture.
+    if (hooks.clearRecordingView)
+        hooks.clearRecordingView();
     if (BuildAndRunRecordingGraph(engine_)) {
         startTime_ = engine_.StartTime;
         ticks_ = 0;
@@ -427,7 +428,8 @@ int RecordingControl::startExternalCapture() {
         platform::programPath(QStringLiteral("PLQapx")), arguments, platform::ShowCommand::Hidden);
     if (!started.started)
         return 0;
-    clearRecordingView();
+    if (hooks.clearRecordingView)
+        hooks.clearRecordingView();
     recordingState().Recording = true;
     setStatus(QStringLiteral("Initialize recording..."));
     setStatusWindow(QStringLiteral("Recording starts when audio is detected. If there is audio but "
@@ -474,7 +476,8 @@ void RecordingControl::closeRecording() {
         ResetMainGraph(engine_);
     }
     // Back only once nothing is recorded any more.
-    restoreRecordingView();
+    if (hooks.restoreRecordingView)
+        hooks.restoreRecordingView();
     if (hooks.restorePanel)
         hooks.restorePanel();
     if (hooks.showMarkers)

@@ -72,6 +72,11 @@ struct ControlHooks {
     std::function<bool()> askContinueRecording;
     // The hide-mode dialog, not waited for.
     std::function<void()> openHideModeDialog;
+    // The recorder's own windows out of the rectangle about to be recorded
+    // (and, with `SetTopWindow`, the picked window kept above the others);
+    // everything back as it was once the recording has stopped.
+    std::function<void()> clearRecordingView;
+    std::function<void()> restoreRecordingView;
 };
 
 class RecordingControl : public QObject {

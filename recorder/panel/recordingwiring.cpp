@@ -12,6 +12,7 @@
 #include "recorder/panel/startquestions.h"
 #include "recorder/recordings/recordingslist.h"
 #include "recorder/recordings/recordingsshell.h"
+#include "recorder/region/regionmarkers.h"
 #include "recorder/region/regionpanel.h"
 #include "recorder/region/regionstate.h"
 #include "recorder/region/windowfinder.h"
@@ -118,6 +119,8 @@ void attachRecordingControl(MainDlg& panel, RecordingControl& control) {
         return preview && preview->isVisible();
     };
     h.showBackgroundModeHint = [p] { showBackgroundModeHint(p); };
+    h.clearRecordingView = [] { beginRecordingViewFromSettings(); };
+    h.restoreRecordingView = [] { recordingView().end(); };
     h.askContinueRecording = [p] { return askContinueRecording(p); };
     h.openHideModeDialog = [p] {
         auto* dialog = new HideModeDlg(p);

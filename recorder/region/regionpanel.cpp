@@ -48,14 +48,11 @@ RegionPanel::RegionPanel(PanelAccess access) : access_(std::move(access)) {
         [] { return recordingState().Recording.load(); });
     getVideoMessage_ = platform::registerWindowMessage(getVideoMessageName());
     panelHooks().detectionResult = [this](qint64 w, qint64 l) { onDetectionResult(w, l); };
-    recordingViewHooks().clear = beginRecordingViewFromSettings;
-    recordingViewHooks().restore = [] { recordingView().end(); };
 }
 
 RegionPanel::~RegionPanel() {
     panelHooks().detectionResult = nullptr;
     recordingView().end();
-    recordingViewHooks() = RecordingViewHooks{};
     recordedTitle_.reset();
     tracker_->stop();
     searchShared().SearchCancel = true;

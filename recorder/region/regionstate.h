@@ -8,7 +8,6 @@
 #include <QVector>
 
 #include <cstdint>
-#include <functional>
 
 namespace recorder {
 
@@ -33,30 +32,6 @@ struct RegionState {
 inline RegionState& regionState() {
     static RegionState state;
     return state;
-}
-
-// What the recording control asks of the region's windows around a
-// recording: set by the panel's region part (RegionPanel), empty without it.
-struct RecordingViewHooks {
-    std::function<void()> clear;   // before a recording starts
-    std::function<void()> restore; // after it stopped
-};
-
-inline RecordingViewHooks& recordingViewHooks() {
-    static RecordingViewHooks hooks;
-    return hooks;
-}
-
-// The recorder's own windows out of the rectangle about to be recorded (and,
-// with `SetTopWindow`, the picked window kept above the others).
-inline void clearRecordingView() {
-    if (recordingViewHooks().clear)
-        recordingViewHooks().clear();
-}
-// Everything back as it was before the recording.
-inline void restoreRecordingView() {
-    if (recordingViewHooks().restore)
-        recordingViewHooks().restore();
 }
 
 } // namespace recorder
