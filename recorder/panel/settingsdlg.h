@@ -10,6 +10,7 @@
 
 #include "recorder/core/settings.h"
 #include "recorder/panel/formatchoice.h"
+#include "recorder/panel/ownchanges.h"
 #include "recorder/panel/settingsdlghooks.h"
 #include "recorder/panel/settingsvalidation.h"
 

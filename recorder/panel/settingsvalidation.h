@@ -1,9 +1,8 @@
 #pragma once
 // Closing the settings dialog: what its controls hold is checked in a fixed
 // order and stored; the first check that fails shows its message and the
-// dialog stays open. Also what Cancel takes back, and a recording folder the
-// user chose. Plain logic over the controls' values; user-interface thread
-// (it changes and saves the settings record).
+// dialog stays open. Also a recording folder the user chose. Plain logic over the controls' values;
+// user-interface thread (it changes and saves the settings record).
 
 #include "recorder/core/settings.h"
 #include "recorder/region/screensetup.h"
@@ -11,10 +10,7 @@
 #include <QString>
 
 #include <functional>
-#include <map>
 #include <optional>
-#include <set>
-#include <variant>
 
 namespace recorder {
 
@@ -67,32 +63,6 @@ CloseResult closeSettings(SettingsStore& store, SettingsForm& form, const Settin
 // its still-picture folder is made and the settings are saved. Otherwise a
 // message says why and nothing changes. True when taken.
 bool takeRecordingFolder(SettingsStore& store, const QString& folder);
-
-// What the settings dialog changes by itself while it is open (a format
-// change with the dialogs it opens, a Close that a check stopped), kept
-// apart from what the dialogs opened from it save (audio set-up, the
-// universal audio driver, a codec chosen as format, the option dialogs):
-// Cancel puts back only the first kind; the others' choices stay saved.
-class OwnChanges {
-public:
-    // Runs a step of the dialog's own. Each field it changes is remembered
-    // with the value it had before the dialog first changed it.
-    void own(SettingsStore& store, const std::function<void()>& step);
-    // Runs another dialog. What it changes is its own choice from now on:
-    // Cancel leaves those fields as they are, even after a step of the
-    // dialog's own had changed them before.
-    void other(SettingsStore& store, const std::function<void()>& step);
-    // Cancel: the remembered fields get their values back and the settings
-    // are saved. False when the dialog had changed nothing of its own.
-    bool takeBack(SettingsStore& store);
-
-private:
-    using Value = std::variant<int, QString, float>;
-    enum class Running { Nothing, Own, Other };
-    Running running_ = Running::Nothing;
-    std::map<size_t, Value> before_;    // index in kSettingKeys -> value before
-    std::set<size_t> othersDuringStep_; // changed by another dialog inside the running own step
-};
 
 // The DVD bit rate is worked out (with its question) once per run of the
 // program; tests start again with this.

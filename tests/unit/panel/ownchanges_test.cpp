@@ -2,7 +2,7 @@
 // never what a dialog opened from it saved, even in the same field.
 
 #include "recorder/core/settingsstore.h"
-#include "recorder/panel/settingsvalidation.h"
+#include "recorder/panel/ownchanges.h"
 #include "tests/support/tempworld.h"
 
 #include <gtest/gtest.h>
