@@ -3,6 +3,7 @@
 #include <QMap>
 #include <QSocketNotifier>
 
+#include "platform/desktop/keyrepeat.h"
 #include "platform/desktop/xcbhandles.h"
 
 #include <cstdlib>
@@ -58,6 +59,7 @@ public:
     xcb_window_t root = XCB_NONE;
     std::unique_ptr<QSocketNotifier> notifier;
     QMap<int, Grab> grabs;
+    KeyRepeatFilter repeats;
 
     bool open() {
         if (connection)
@@ -118,15 +120,24 @@ public:
         xcb_flush(connection.get());
     }
 
-    // Hands every key press that matches a grab to the handler. Also drains
-    // events that xcb queued while waiting for replies.
+    // Hands every key press that matches a grab to the handler, but not the
+    // repeats of a held key. Also drains events that xcb queued while waiting
+    // for replies.
     void readEvents() {
         if (!connection)
             return;
         while (Owned<xcb_generic_event_t> event{xcb_poll_for_event(connection.get())}) {
-            if ((event->response_type & 0x7F) != XCB_KEY_PRESS)
+            const uint8_t type = event->response_type & 0x7F;
+            if (type == XCB_KEY_RELEASE) {
+                const auto* release = reinterpret_cast<const xcb_key_release_event_t*>(event.get());
+                repeats.released(release->detail, release->time);
+                continue;
+            }
+            if (type != XCB_KEY_PRESS)
                 continue;
             const auto* press = reinterpret_cast<const xcb_key_press_event_t*>(event.get());
+            if (!repeats.pressed(press->detail, press->time))
+                continue;
             const uint16_t state =
                 press->state & ~(kCapsLock | kNumLock) &
                 (XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4);

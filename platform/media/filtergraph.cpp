@@ -17,6 +17,9 @@ namespace {
 constexpr int kStateWaitMs = 5000;
 constexpr int kFailedStopWaitMs = 3000;
 constexpr int kPumpSliceMs = 20;
+// Longest wait for every source's first picture at or after a stop request:
+// one frame at the lowest rate, and then some.
+constexpr int kCutWaitMs = 300;
 
 bool hasJoinedPin(const FilterPtr& f) {
     std::vector<PinPtr> pins;
@@ -323,8 +326,10 @@ HRESULT FilterGraph::Run() {
     const ChangeGuard guard(changing_);
     if (state_ == GraphState::Running)
         return S_OK;
-    if (state_ == GraphState::Stopped)
+    if (state_ == GraphState::Stopped) {
         prepareToLeaveStopped();
+        cut_.attach(pipeline_.get());
+    }
     if (gst_element_set_state(pipeline_.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
         gst_element_set_state(pipeline_.get(), GST_STATE_NULL);
         state_ = GraphState::Stopped;
@@ -351,8 +356,10 @@ HRESULT FilterGraph::Pause() {
     const ChangeGuard guard(changing_);
     if (state_ == GraphState::Paused)
         return S_OK;
-    if (state_ == GraphState::Stopped)
+    if (state_ == GraphState::Stopped) {
         prepareToLeaveStopped();
+        cut_.attach(pipeline_.get());
+    }
     if (gst_element_set_state(pipeline_.get(), GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE)
         return E_FAIL;
     state_ = GraphState::Paused;
@@ -365,6 +372,7 @@ HRESULT FilterGraph::Stop() {
     const ChangeGuard guard(changing_);
     HRESULT result = S_OK;
     if (state_ != GraphState::Stopped) {
+        endStreamsNow();
         // End-of-stream only flows while playing.
         if (state_ == GraphState::Paused) {
             gst_element_set_state(pipeline_.get(), GST_STATE_PLAYING);
@@ -382,6 +390,7 @@ HRESULT FilterGraph::Stop() {
     for (auto& f : idle_)
         gst_element_set_locked_state(f->bin(), FALSE);
     idle_.clear();
+    cut_.detach();
     state_ = GraphState::Stopped;
     // A stopped graph shows no video window of its own.
     VideoWindowState hidden = window_.state();
@@ -391,6 +400,45 @@ HRESULT FilterGraph::Stop() {
         if (auto r = f->query<VideoRendererControl>())
             r->apply(hidden);
     return result;
+}
+
+GstClockTime FilterGraph::runningTime() const {
+    switch (state_) {
+    case GraphState::Running:
+        return gst_element_get_current_running_time(pipeline_.get());
+    case GraphState::Paused:
+        // The running time at which the graph paused.
+        return GST_ELEMENT_START_TIME(pipeline_.get());
+    case GraphState::Stopped:
+        break;
+    }
+    return GST_CLOCK_TIME_NONE;
+}
+
+void FilterGraph::endStreamsAfter(GstClockTime duration) {
+    cut_.cutAfterFirst(duration, CutEdge::Before);
+}
+
+void FilterGraph::endStreamsNow() {
+    const GstClockTime now = runningTime();
+    if (!GST_CLOCK_TIME_IS_VALID(now) || cut_.sources() == 0)
+        return;
+    const GstClockTime earlier = cut_.cut();
+    if (GST_CLOCK_TIME_IS_VALID(earlier) && earlier <= now)
+        return; // a limit already passed: the streams end there
+    if (state_ == GraphState::Paused) {
+        // Nothing captured after the pause goes in.
+        cut_.cutAt(now, CutEdge::Before);
+        return;
+    }
+    cut_.cutAt(now, CutEdge::Through);
+    QElapsedTimer clock;
+    clock.start();
+    while (!cut_.reached() && clock.elapsed() < kCutWaitMs) {
+        if (pumpEvents_)
+            pumpSlice();
+        QThread::msleep(2);
+    }
 }
 
 QString FilterGraph::lastError() const {

@@ -3,14 +3,19 @@
 // pin, with media control (Run, Pause, Stop) and a video window.
 //
 // Run is PLAYING, Pause is PAUSED (the recorded timeline has no gap: running
-// time does not advance while paused). Stop sends end-of-stream from every
-// source, waits (bounded) until it reached every sink, then goes to NULL, so
-// every file is complete when Stop returns. The pipeline runs on the
+// time does not advance while paused). Stop first ends every source's stream
+// at the moment of the call (see StreamCut: the first picture captured at or
+// after it is the last one kept; a paused graph keeps nothing after its
+// pause; an earlier cut, such as a time limit already passed, stays), then
+// sends end-of-stream from every source, waits (bounded) until it reached
+// every sink, and goes to NULL, so every file is complete when Stop returns
+// and holds nothing captured after the request. The pipeline runs on the
 // monotonic system clock. Main thread only.
 
 #include "platform/media/filter.h"
 #include "platform/media/gstref.h"
 #include "platform/media/hresult.h"
+#include "platform/media/streamcut.h"
 #include "platform/media/videowindow.h"
 
 #include <QObject>
@@ -58,6 +63,13 @@ public:
     HRESULT Stop();
     GraphState GetState() const { return state_; }
 
+    // The running streams end `duration` after the first moment they
+    // recorded (a time limit), whenever the graph is stopped.
+    void endStreamsAfter(GstClockTime duration);
+    // The graph's running time now; while paused, the time of the pause;
+    // GST_CLOCK_TIME_NONE when stopped.
+    GstClockTime runningTime() const;
+
     VideoWindow& videoWindow() { return window_; }
     // A name for diagnostics (the recorder names its main graph).
     void setName(const QString& name) { name_ = name; }
@@ -86,6 +98,7 @@ private:
     void onWindowRequest(GstElement* sink);
     HRESULT waitForState(GstState target);
     bool waitForStreamsToEnd(bool afterFailure);
+    void endStreamsNow();
     void pumpSlice() const;
     struct ChangeGuard {
         explicit ChangeGuard(bool& flag) : flag_(flag) { flag_ = true; }
@@ -99,6 +112,7 @@ private:
     std::vector<FilterPtr> filters_;
     std::vector<FilterPtr> idle_; // filters with no joined pin, kept out of the stream
     VideoWindow window_;
+    StreamCut cut_;
     GraphState state_ = GraphState::Stopped;
     int stopTimeoutMs_ = 10000;
     QString name_;

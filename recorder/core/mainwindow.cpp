@@ -4,6 +4,7 @@
 #include "platform/core/programs.h"
 #include "platform/core/pumpwait.h"
 #include "platform/core/registry.h"
+#include "recorder/core/messages.h"
 #include "recorder/core/outsideprograms.h"
 #include "recorder/core/recordingstate.h"
 #include "recorder/core/settingsstore.h"
@@ -141,6 +142,8 @@ void MainWindow::requestClose() {
 void MainWindow::onRestored() {
     if (minimized_ && settings().Hide == 2 && recordingState().Recording) {
         recordingState().StopRequest = true;
+        if (panelHooks().takeRequests)
+            panelHooks().takeRequests();
         platform::pumpWait(1000);
     }
     minimized_ = false;

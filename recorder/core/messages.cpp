@@ -253,8 +253,8 @@ qint64 onCopyData(qint64 wParam, const QByteArray& data) {
     settingsStore().saveSettings();
     f.StartedByScheduler = true;
     state.StartRequest = true;
-    if (panelHooks().restartTimer1)
-        panelHooks().restartTimer1();
+    if (panelHooks().takeRequests)
+        panelHooks().takeRequests();
     DebugTrace(QStringLiteral("Scheduled recording \"%1\" of %2,%3,%4,%5 for %6 s: start requested")
                    .arg(f.RequestedFile)
                    .arg(r.left)

@@ -1,8 +1,8 @@
 #pragma once
-// The state of the one recording the recorder can run at a time. The flags
-// are written by the user-interface thread, the hot keys and the message
-// handlers, and read once per tick by the recording control; the frame-timing
-// callback writes MeasuredFps from the streaming thread.
+// The state of the one recording the recorder can run at a time. The request
+// flags are written by the user-interface thread, the hot keys and the
+// message handlers, and taken by the recording control as soon as it can;
+// the frame-timing callback writes MeasuredFps from the streaming thread.
 
 #include <QString>
 
@@ -13,9 +13,8 @@ namespace recorder {
 struct RecordingState {
     std::atomic<bool> Recording{false};    // a recording graph runs
     std::atomic<int> PauseState{0};        // 0 running, 1 pause asked, 2 paused, 3 resume asked
-    std::atomic<int> RequestDebounce{0};   // 1..4 after a hot-key request: further ones ignored
-    std::atomic<bool> StartRequest{false}; // start on the next tick
-    std::atomic<bool> StopRequest{false};  // stop on the next tick
+    std::atomic<bool> StartRequest{false}; // a start is asked for
+    std::atomic<bool> StopRequest{false};  // a stop is asked for
     std::atomic<double> MeasuredFps{0};    // frames/s measured while recording
     QString RecordingPath;                 // the running or last recording (UI thread)
     qint64 StartTime = 0;                  // ms since the epoch (UI thread)

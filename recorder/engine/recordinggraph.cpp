@@ -2,7 +2,6 @@
 
 #include "platform/bus/windowbus.h"
 #include "platform/core/messagebox.h"
-#include "platform/core/pumpwait.h"
 #include "recorder/core/outsideprograms.h"
 #include "recorder/core/settingsstore.h"
 #include "recorder/core/startupfacts.h"
@@ -349,12 +348,17 @@ void StopRecordingGraph(RecordingEngine& g) {
         g.Hooks.setStatusWindowText(QStringLiteral("Stopping. Please wait..."));
     }
     notifyScreenRestorer(7, 7);
-    platform::pumpWait(1000);
-    // A failure while waiting may have stopped the graph already.
+    // The streams end now: nothing shown after the request goes in, however
+    // long the screen restorer takes.
     if (g.m_pMC && g.m_pMC->GetState() != platform::media::GraphState::Stopped)
         stopGraph(g);
     notifyScreenRestorer(7, 8);
     DetachFrameMonitor(g);
+}
+
+void LimitRecordingGraph(RecordingEngine& g, qint64 seconds) {
+    if (g.m_pMC && seconds > 0)
+        g.m_pMC->endStreamsAfter(GstClockTime(seconds) * GST_SECOND);
 }
 
 } // namespace recorder

@@ -4,6 +4,8 @@
 // format, shows the preview, and runs; then pause and stop, with the notices
 // to the screen restorer. Main thread only.
 
+#include <QtGlobal>
+
 namespace recorder {
 
 struct RecordingEngine;
@@ -14,6 +16,11 @@ struct RecordingEngine;
 int BuildAndRunRecordingGraph(RecordingEngine& g);
 int RunRecordingGraph(RecordingEngine& g);
 void PauseRecordingGraph(RecordingEngine& g);
+// Stops at once: the file ends with the picture captured at the moment of
+// the call (or at an earlier time limit), and is complete on return.
 void StopRecordingGraph(RecordingEngine& g);
+// The running recording ends `seconds` after its first moment, whenever it
+// is stopped: a time limit that the file keeps to the frame.
+void LimitRecordingGraph(RecordingEngine& g, qint64 seconds);
 
 } // namespace recorder

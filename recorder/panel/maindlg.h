@@ -64,6 +64,8 @@ public:
 
     // Restarts timer 1, so a request is taken on the next tick.
     void restartTimer1();
+    // A request left in the recording state is taken at once.
+    void takeRequestsSoon();
     void stopTimer1();
 
     // The recording control: the life of one recording.
@@ -150,6 +152,13 @@ private:
     int recordingTicks_ = 0; // supervised ticks of the running recording
     bool managedAudio_ = false;
     MessageRoute route_;
+    struct EarlyMessage {
+        platform::MessageId message;
+        qint64 wParam;
+        qint64 lParam;
+    };
+    std::vector<EarlyMessage> earlyMessages_; // came before the routes
+
     std::function<void()> tick_;
     std::unique_ptr<RegionPanel> region_;
 

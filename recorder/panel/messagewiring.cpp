@@ -35,9 +35,9 @@ void installMessageRoutes(MainWindow& frame) {
         if (MainDlg* p = panel())
             p->setStatusText(text);
     };
-    hooks.restartTimer1 = [panel] {
+    hooks.takeRequests = [panel] {
         if (MainDlg* p = panel())
-            p->restartTimer1();
+            p->takeRequestsSoon();
     };
     hooks.closePanel = [f] {
         if (FramePanel* p = f->panel())

@@ -37,8 +37,6 @@ QString title(std::string_view t) {
     return QString::fromUtf8(t.data(), qsizetype(t.size()));
 }
 
-constexpr qint64 kStopWaitMs = 1000; // the graph's stop waits this long first
-
 qint64 nowMs() {
     return QDateTime::currentMSecsSinceEpoch();
 }
@@ -189,6 +187,13 @@ void RecordingControl::recordToggle() {
     if (toggleGuard_)
         return;
     RecordingState& state = recordingState();
+    // From here to the end a start is under way: a record press now asks
+    // for its stop.
+    struct Starting {
+        bool& flag;
+        ~Starting() { flag = false; }
+    } starting{starting_};
+    starting_ = !state.Recording && !state.StopRequest;
     Settings& s = settings();
     if (!state.Recording && state.StopRequest) {
         // Stop was pressed before the start it follows was taken (or after
@@ -221,19 +226,20 @@ void RecordingControl::recordToggle() {
     }
     if (!state.Recording)
         managedAudio_ = s.AudioGopher && !s.VideoOnly;
-    if (state.StopRequest || state.Recording)
+    if (state.StopRequest || state.Recording) {
         stopPath();
-    else
+    } else {
         startPath();
+    }
     toggleGuard_ = false;
     restartTimer();
+    // What was asked for meanwhile comes next.
+    takeRequestsSoon();
 }
 
 void RecordingControl::stopPath() {
     RecordingState& state = recordingState();
     stopTimer();
-    state.RequestDebounce = 0;
-    pauseKeyArmed_ = true;
     closeRecording();
     startedByHotKey_ = false; // the next recording may be started by a click
     state.StopRequest = false;
@@ -336,6 +342,8 @@ void RecordingControl::startPath() {
     if (hooks.clearRecordingView)
         hooks.clearRecordingView();
     if (BuildAndRunRecordingGraph(engine_)) {
+        if (s.MaxFileTime > 0)
+            LimitRecordingGraph(engine_, s.MaxFileTime);
         startTime_ = engine_.StartTime;
         ticks_ = 0;
         if (f.StartedByScheduler && !scheduledOpen().address.isEmpty() && s.CloseBr)
@@ -545,24 +553,42 @@ qint64 RecordingControl::fileLength() const {
 
 // ---- Supervision -------------------------------------------------------------
 
-void RecordingControl::onTick() {
+void RecordingControl::setReady() {
+    ready_ = true;
+    takeRequestsSoon();
+}
+
+void RecordingControl::takeRequestsSoon() {
+    if (takePosted_)
+        return;
+    takePosted_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            takePosted_ = false;
+            takeRequests();
+        },
+        Qt::QueuedConnection);
+}
+
+// Start and stop end the tick that takes them; pause and resume do not.
+bool RecordingControl::takeRequests() {
+    if (!ready_ || taking_ || toggleGuard_)
+        return false; // taken when what runs now has finished
     RecordingState& state = recordingState();
-    ++panelTicks_;
-    if (state.RequestDebounce > 0 && ++state.RequestDebounce >= 5)
-        state.RequestDebounce = 0;
+    taking_ = true;
+    bool ended = false;
     if (state.StartRequest) {
         state.StartRequest = false;
         stopTimer();
         recordToggle();
-        return;
-    }
-    if (state.StopRequest) {
+        ended = true;
+    } else if (state.StopRequest) {
         stopTimer();
         state.PauseState = 0;
         recordToggle();
-        return;
-    }
-    if (state.Recording && (engine_.m_pMC || managedAudio_)) {
+        ended = true;
+    } else if (state.Recording && (engine_.m_pMC || managedAudio_)) {
         const QString capture = title(titles::kCaptureProcess);
         switch (state.PauseState.load()) {
         case 1:
@@ -601,12 +627,22 @@ void RecordingControl::onTick() {
             }
             restartTimer();
             break;
-        case 2: // counted when the recording resumes
-            break;
-        default:
+        default: // 2: paused, counted when the recording resumes
             break;
         }
     }
+    taking_ = false;
+    if (state.StartRequest || state.StopRequest ||
+        (state.Recording && (state.PauseState == 1 || state.PauseState == 3)))
+        takeRequestsSoon();
+    return ended;
+}
+
+void RecordingControl::onTick() {
+    RecordingState& state = recordingState();
+    ++panelTicks_;
+    if (takeRequests())
+        return;
     if (panelTicks_ == 3)
         startWindowWatch();
     Settings& s = settings();
@@ -673,11 +709,9 @@ void RecordingControl::supervise() {
         return;
     }
     const qint64 now = nowMs();
-    // The stop itself records one more second (it waits before the graph
-    // stops), so the limit is reached a second early: the file is as long as
-    // the limit, not a second or two longer.
-    if (s.MaxFileTime > 0 &&
-        now + kStopWaitMs >= startTime_ + qint64(s.MaxFileTime) * 1000 + pausedMs_) {
+    // The file itself ends at the limit (set when the graph started); this
+    // is when the recording is closed.
+    if (s.MaxFileTime > 0 && now >= startTime_ + qint64(s.MaxFileTime) * 1000 + pausedMs_) {
         stopForLimit(QStringLiteral("Recording Stopped. File time exceeded"));
         if (hooks.setPanelTitle)
             hooks.setPanelTitle(title(titles::kPanel));
@@ -724,12 +758,10 @@ void RecordingControl::stopForLimit(const QString& text) {
 
 void RecordingControl::onRecordStopPause(qint64 wParam, qint64) {
     RecordingState& state = recordingState();
-    if (state.RequestDebounce != 0)
-        return;
+    // Every press counts; the hot keys already leave out a held key's repeats.
     if (wParam == 1) {
-        if (state.Recording && state.PauseState == 0 && pauseKeyArmed_) {
+        if (state.Recording && state.PauseState == 0) {
             state.PauseState = 1;
-            pauseKeyArmed_ = false;
         } else if (state.Recording && state.PauseState == 2) {
             if (hooks.hidePanel)
                 hooks.hidePanel();
@@ -737,22 +769,23 @@ void RecordingControl::onRecordStopPause(qint64 wParam, qint64) {
                 hooks.setPreviewShown(false);
             previewShownBeforePause_ = false;
             state.PauseState = 3;
-            pauseKeyArmed_ = true;
+        } else if (!state.Recording && !starting_) {
+            setStatus(QStringLiteral("Nothing to pause: no recording is running"));
         }
-        state.RequestDebounce = 1;
     } else if (wParam == 0) {
-        state.RequestDebounce = 1;
-        if (state.Recording) {
+        if (state.Recording || starting_) {
             if (hooks.removeStatusWindow)
                 hooks.removeStatusWindow();
             state.StopRequest = true;
+        } else if (state.StartRequest) {
+            // Pressed again before the start was taken: the start is withdrawn.
+            state.StopRequest = true;
         } else {
             startedByHotKey_ = true;
-            pauseKeyArmed_ = true;
             state.StartRequest = true;
         }
     }
-    restartTimer();
+    takeRequestsSoon();
 }
 
 // ---- MP4 conversion ----------------------------------------------------------

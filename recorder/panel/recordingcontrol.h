@@ -5,8 +5,8 @@
 // sound), the once-per-second supervision (limits, pause, frame rate,
 // keep-alive, status text), stopping and closing, and the follow-ups (MP4
 // conversion, closing the browser of a scheduled recording). Runs on the
-// panel's thread, driven by the panel's timer 1; requests left in the flags
-// of `recordingState()` are taken on the next tick.
+// panel's thread. Requests left in the flags of `recordingState()` are taken
+// at once (`takeRequestsSoon`), the supervision runs on the panel's timer 1.
 
 #include "recorder/engine/recordingengine.h"
 #include "recorder/region/watchedwindow.h"
@@ -90,6 +90,13 @@ public:
 
     // The record/stop action: starts when nothing records, stops otherwise.
     void recordToggle();
+    // Takes the waiting requests (start, stop, pause, resume) as soon as the
+    // event loop is back. A request that comes while the panel is still
+    // starting, or while a start or stop runs, is kept and taken once that
+    // has finished.
+    void takeRequestsSoon();
+    // The panel has started: from now on requests are taken.
+    void setReady();
     // The recording part of the panel's timer 1 (every second).
     void onTick();
     // "WM_RECORD_STOP_STR" (wParam 0) and "WM_RECORD_PAUSE_STR" (wParam 1).
@@ -118,6 +125,7 @@ signals:
     void conversionFinished(const QString& mp4Path);
 
 private:
+    bool takeRequests();
     void stopPath();
     void startPath();
     bool panelMayBeRecorded() const;
@@ -150,9 +158,12 @@ private:
     int ticks_ = 0;      // supervised ticks of this recording
     int panelTicks_ = 0; // ticks since the panel started
     bool toggleGuard_ = false;
+    bool ready_ = false;       // the panel has started
+    bool taking_ = false;      // takeRequests runs
+    bool takePosted_ = false;  // a takeRequests is on its way
+    bool starting_ = false;    // the start path runs
     bool managedAudio_ = false;
     bool verticalWarned_ = false;
-    bool pauseKeyArmed_ = true; // the pause key acts after a hot-key start or resume
     bool startedByHotKey_ = false;
     bool keepAliveActive_ = false;
     bool sizeOpened_ = false;

@@ -158,8 +158,8 @@ void RegionMarkers::record() {
     RecordingState& rs = recordingState();
     if (!rs.StopRequest) {
         rs.StartRequest = true;
-        if (panelHooks().restartTimer1)
-            panelHooks().restartTimer1();
+        if (panelHooks().takeRequests)
+            panelHooks().takeRequests();
     }
 }
 

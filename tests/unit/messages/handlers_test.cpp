@@ -49,14 +49,14 @@ protected:
 
         panel = true;
         status.clear();
-        timerRestarts = closes = recordOrStops = plays = 0;
+        requestsTaken = closes = recordOrStops = plays = 0;
         recordingName.clear();
         calls.clear();
         PanelHooks& h = panelHooks();
         h = PanelHooks{};
         h.panelExists = [this] { return panel; };
         h.setStatusText = [this](const QString& text) { status.append(text); };
-        h.restartTimer1 = [this] { ++timerRestarts; };
+        h.takeRequests = [this] { ++requestsTaken; };
         h.closePanel = [this] { ++closes; };
         h.recordOrStop = [this] { ++recordOrStops; };
         h.playLast = [this] { ++plays; };
@@ -93,7 +93,7 @@ protected:
     TempWorld world;
     bool panel = true;
     QStringList status;
-    int timerRestarts = 0;
+    int requestsTaken = 0;
     int closes = 0;
     int recordOrStops = 0;
     int plays = 0;
@@ -118,7 +118,7 @@ TEST_F(HandlersTest, ScheduledStartTakesNameRectangleAndDuration) {
     EXPECT_EQ(s.CloseBr, 0);
     EXPECT_TRUE(facts().StartedByScheduler);
     EXPECT_TRUE(recordingState().StartRequest);
-    EXPECT_EQ(timerRestarts, 1);
+    EXPECT_EQ(requestsTaken, 1);
     EXPECT_TRUE(world.shownMessages().isEmpty());
 
     // Saved at once, in the file's layout.
@@ -163,7 +163,7 @@ TEST_F(HandlersTest, CommandsThatStartNothing) {
         recordingState().Recording = false;
 
         EXPECT_FALSE(recordingState().StartRequest);
-        EXPECT_EQ(timerRestarts, 0);
+        EXPECT_EQ(requestsTaken, 0);
         EXPECT_EQ(settings().xTop, 300);
         EXPECT_EQ(settings().CloseBr, 1);
         EXPECT_EQ(settings().MaxFileTime, c.maxFileTime);
