@@ -54,6 +54,28 @@ FilterRegistry::FilterRegistry() {
         add(std::move(d));
 }
 
+FilterRegistry::~FilterRegistry() {
+    if (loader_.joinable())
+        loader_.join();
+}
+
+void FilterRegistry::loadElementsInBackground() {
+    if (!ready_ || loader_.joinable())
+        return;
+    QStringList names{QStringLiteral("ximagesrc"), QStringLiteral("pulsesrc")};
+    for (const auto& d : table_)
+        names += d.elements;
+    names.removeDuplicates();
+    loader_ = std::thread([names] {
+        for (const QString& name : names) {
+            // One element of each kind, made and dropped: its plugin is
+            // loaded and its class set up. Making one touches no device.
+            ElementRef element = ElementRef::adopt(
+                gst_element_factory_make(name.toUtf8().constData(), nullptr));
+        }
+    });
+}
+
 void FilterRegistry::add(FilterDescriptor d) {
     const QStringList missing = missingElements(d);
     if (!missing.isEmpty() || !d.make) {

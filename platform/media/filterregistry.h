@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <thread>
 #include <vector>
 
 namespace platform::media {
@@ -49,11 +50,21 @@ public:
     // Which element factories are missing for a descriptor (empty: none).
     static QStringList missingElements(const FilterDescriptor& d);
 
+    // Loads the code of every element the table's filters are made of, on a
+    // thread of its own, so that the first graph of the program is built as
+    // quickly as the ones after it. Once; returns at once.
+    void loadElementsInBackground();
+
+    ~FilterRegistry();
+    FilterRegistry(const FilterRegistry&) = delete;
+    FilterRegistry& operator=(const FilterRegistry&) = delete;
+
 private:
     FilterRegistry();
     void add(FilterDescriptor d);
     bool ready_ = false;
     std::vector<FilterDescriptor> table_;
+    std::thread loader_;
     QStringList refused_;
 };
 

@@ -39,8 +39,7 @@ public:
             }
             if (!PA_CONTEXT_IS_GOOD(s))
                 break;
-            pa_mainloop_iterate(loop_.get(), 0, nullptr);
-            pa_msleep(2);
+            iterateUntil(deadline);
         }
     }
     ~PulseSession() {
@@ -59,10 +58,20 @@ public:
         while (pa_operation_get_state(op.get()) == PA_OPERATION_RUNNING) {
             if (std::chrono::steady_clock::now() >= deadline)
                 return false;
-            pa_mainloop_iterate(loop_.get(), 0, nullptr);
-            pa_msleep(1);
+            iterateUntil(deadline);
         }
         return true;
+    }
+
+    // One turn of the loop: waits for the server's next word, but not past
+    // the deadline.
+    void iterateUntil(std::chrono::steady_clock::time_point deadline) {
+        const auto left = std::chrono::duration_cast<std::chrono::microseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || pa_mainloop_prepare(loop_.get(), int(left.count())) < 0 ||
+            pa_mainloop_poll(loop_.get()) < 0)
+            return;
+        pa_mainloop_dispatch(loop_.get());
     }
 
 private:
@@ -228,8 +237,7 @@ bool canRecordFromDefaultSource(int rate, int channels) {
             return true;
         if (!PA_STREAM_IS_GOOD(state))
             return false;
-        pa_mainloop_iterate(session.loop(), 0, nullptr);
-        pa_msleep(1);
+        session.iterateUntil(deadline);
     }
     return false;
 }

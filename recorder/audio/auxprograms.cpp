@@ -41,8 +41,9 @@ void startSilenceProgram() {
         return;
     // A program that cannot be started has no window to wait for.
     const bool started = start(OutsideProgramId::Silence, platform::ShowCommand::Hidden).started;
-    for (int look = 0; started && look < 20; ++look) {
-        platform::pumpWait(1000);
+    // Looked for ten times a second, for twenty seconds.
+    for (int look = 0; started && look < 200; ++look) {
+        platform::pumpWait(100);
         if (platform::findWindow(title))
             return;
     }

@@ -1,6 +1,5 @@
 #include "recorder/engine/recordingengine.h"
 
-#include "platform/core/pumpwait.h"
 #include "recorder/core/trace.h"
 
 #include <QElapsedTimer>
@@ -31,7 +30,7 @@ HRESULT CreateMainGraph(RecordingEngine& g) {
 }
 
 void TearDownMainGraph(RecordingEngine& g) {
-    platform::pumpWait(1000);
+    // A stopped graph has finished with its files: there is nothing to wait for.
     DetachFrameMonitor(g);
     g.Grabber.reset();
     FilterPtr* const order[] = {&g.AsfWriterFilter,
