@@ -21,9 +21,10 @@ struct SourceProbe {
     std::shared_ptr<StreamCut::State> state;
     unsigned generation = 0; // the cut this source has reached; 0: none
     bool passedLast = false;
+    bool ended = false; // end-of-stream went out after the last buffer
 };
 
-GstPadProbeReturn onBuffer(GstPad*, GstPadProbeInfo* info, gpointer data) {
+GstPadProbeReturn onBuffer(GstPad* pad, GstPadProbeInfo* info, gpointer data) {
     auto* probe = static_cast<SourceProbe*>(data);
     StreamCut::State& s = *probe->state;
     GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
@@ -50,7 +51,15 @@ GstPadProbeReturn onBuffer(GstPad*, GstPadProbeInfo* info, gpointer data) {
         probe->passedLast = true;
         ++s.reached;
     }
-    return verdict == CutVerdict::KeepAsLast ? GST_PAD_PROBE_OK : GST_PAD_PROBE_DROP;
+    if (verdict == CutVerdict::KeepAsLast)
+        return GST_PAD_PROBE_OK;
+    if (!probe->ended) {
+        // The stream ends here, at once: a multiplexer that waits for every
+        // stream must not wait for one whose buffers go nowhere.
+        probe->ended = true;
+        gst_pad_push_event(pad, gst_event_new_eos());
+    }
+    return GST_PAD_PROBE_DROP;
 }
 
 bool isSource(GstElement* e) {
@@ -89,9 +98,9 @@ void StreamCut::attach(GstElement* pipeline) {
                 while (gst_iterator_next(pads, &padItem) == GST_ITERATOR_OK) {
                     auto* pad = GST_PAD(g_value_get_object(&padItem));
                     auto* data = new SourceProbe{state_};
-                    const gulong id = gst_pad_add_probe(
-                        pad, GST_PAD_PROBE_TYPE_BUFFER, onBuffer, data,
-                        [](gpointer p) { delete static_cast<SourceProbe*>(p); });
+                    const gulong id =
+                        gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, onBuffer, data,
+                                          [](gpointer p) { delete static_cast<SourceProbe*>(p); });
                     probes_.push_back({GST_PAD(gst_object_ref(pad)), id});
                     g_value_reset(&padItem);
                 }

@@ -1,9 +1,9 @@
 #pragma once
 // Where the recorded streams end. Every source of a pipeline gets a probe on
 // its output; once a cut is set, each source keeps its buffers up to one
-// running time and drops the rest, so every stream of a file ends at the
-// same moment whatever the graph does afterwards (a stop that takes its time,
-// a limit noticed a little late).
+// running time, sends end-of-stream after the last and drops the rest, so
+// every stream of a file ends at the same moment whatever the graph does
+// afterwards (a stop that takes its time, a limit noticed a little late).
 //
 //   Before:  only buffers that start before the cut are kept (a time limit:
 //            the file is as long as the limit);

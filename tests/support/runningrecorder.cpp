@@ -92,16 +92,10 @@ void waitSeconds(double seconds) {
     waitUntil([&] { return clock.elapsed() >= seconds * 1000; }, int(seconds * 1000) + 1000);
 }
 
-bool pressUntil(const std::function<void()>& press, const std::function<bool()>& effect,
-                int milliseconds) {
-    QElapsedTimer clock;
-    clock.start();
-    do {
-        press();
-        if (waitUntil(effect, 2500))
-            return true;
-    } while (clock.elapsed() < milliseconds);
-    return false;
+bool pressAndWait(const std::function<void()>& press, const std::function<bool()>& effect,
+                  int milliseconds) {
+    press();
+    return waitUntil(effect, milliseconds);
 }
 
 } // namespace testsupport

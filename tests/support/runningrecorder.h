@@ -57,12 +57,9 @@ public:
 // Waits for a number of seconds while handling events.
 void waitSeconds(double seconds);
 
-// Presses a hot key until its effect shows, for up to `milliseconds`. The
-// panel ignores a hot-key request while the keys rest after the one before,
-// and that rest is counted in the panel's ticks, which a busy machine
-// delays. A press that takes effect starts a new rest before its effect can
-// show, so a repeat never undoes it.
-bool pressUntil(const std::function<void()>& press, const std::function<bool()>& effect,
-                int milliseconds = 30000);
+// Presses once and waits up to `milliseconds` for the press's effect: every
+// press is acted on, so a second one would undo the first.
+bool pressAndWait(const std::function<void()>& press, const std::function<bool()>& effect,
+                  int milliseconds = 30000);
 
 } // namespace testsupport

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 
 using namespace testsupport;
 
@@ -70,9 +71,9 @@ TEST_F(EveryFormat, StartAndStopRequestsRecordEachFormat) {
         r.runsSeen = r.trace().count("RUNNING");
         QElapsedTimer running;
         running.start();
-        waitSeconds(5); // also past the hot key's four-second guard
-        // The request is taken at the next tick (a second), and the stop waits a second.
-        const double recorded = running.elapsed() / 1000.0 + 2.0;
+        waitSeconds(3);
+        // Both requests are taken at once: the file is as long as the wait.
+        const double recorded = running.elapsed() / 1000.0;
         r.recordKey();
         ASSERT_TRUE(waitUntil(
             [&] {
@@ -147,20 +148,36 @@ TEST(RecordingLimits, SizeLimitStopsAtOneMegabyte) {
     EXPECT_GE(QFileInfo(r.recordingFolder() + QStringLiteral("/PLQap.mpg")).size(), 1048576);
 }
 
-// Two record requests within four seconds act once.
-TEST(RecordingRequests, TwoRecordKeysWithinFourSecondsActOnce) {
-    RunningRecorder r;
+namespace {
+
+// Holds Ctrl+F12 down as a person would: the server repeats the key until
+// it is let go.
+void holdRecordKey() {
+    QProcess::execute(QStringLiteral("xdotool"),
+                      {"keydown", "ctrl", "keydown", "F12", "keydown", "F12", "keydown", "F12",
+                       "keydown", "F12", "keyup", "F12", "keyup", "ctrl"});
+}
+
+} // namespace
+
+// Every press counts, however close to the one before: a second record
+// request a moment after the first stops the recording. A held key's
+// repeats are not presses.
+TEST(RecordingRequests, EveryPressCountsButNotAHeldKeysRepeats) {
+    RunningRecorder r({{"Hide: ", "1"}, {"Protocol: ", "0"}});
     ASSERT_TRUE(r.ready) << r.recorder->output().toStdString();
-    r.set({{"Protocol: ", "0"}});
     r.recordKey();
     ASSERT_TRUE(waitUntil([&] { return r.recordingRuns(); }, 20000));
-    r.recordKey(); // within the guard: ignored
-    waitSeconds(3);
-    EXPECT_FALSE(r.statusLines().join('|').contains("Recording Stopped"));
-    waitSeconds(2);
     r.recordKey();
-    EXPECT_TRUE(waitUntil([&] { return r.statusLines().join('|').contains("Recording Stopped: "); },
-                          30000));
+    ASSERT_TRUE(waitUntil([&] { return r.statusLines().join('|').contains("Recording Stopped: "); },
+                          10000));
+    const int runs = r.trace().count("RUNNING");
+    holdRecordKey();
+    ASSERT_TRUE(waitUntil([&] { return r.trace().count("RUNNING") > runs; }, 20000));
+    // A repeat taken as a press would stop it again at once.
+    waitSeconds(1.5);
+    const QStringList stops = r.statusLines().filter(QRegularExpression("^Recording Stopped: "));
+    EXPECT_EQ(stops.size(), 1) << stops.join('|').toStdString();
 }
 
 // A scheduled recording: the named rectangle for the given seconds, then it
@@ -222,14 +239,13 @@ TEST(RecordingFailures, FullDiskStopsWithAMessageAndTheRecorderGoesOn) {
         EXPECT_TRUE(d.ok) << d.errors.toStdString();
         EXPECT_GT(d.videoSeconds, 1) << "what was written plays";
         ASSERT_TRUE(platform::findWindow(kPanel));
-        waitSeconds(4.5); // past the record key's guard
     }
     // The recorder still runs and records into a good folder.
     r.set({{"Protocol: ", "0"}, {"Recording Folder: ", r.recordingFolder()}});
     r.runsSeen = r.trace().count("RUNNING");
     r.recordKey();
     ASSERT_TRUE(waitUntil([&] { return r.recordingRuns(); }, 20000));
-    waitSeconds(4.5);
+    waitSeconds(2);
     r.recordKey();
     ASSERT_TRUE(
         waitUntil([&] { return r.statusLines().last().startsWith("Recording Stopped: "); }, 30000));
@@ -263,21 +279,20 @@ TEST(RecordingRequests, HotKeysOnTheDesktopRecordAndPause) {
     ASSERT_TRUE(r.ready) << r.recorder->output().toStdString();
     pressKeys("ctrl+F12");
     ASSERT_TRUE(waitUntil([&] { return r.recordingRuns(); }, 20000));
-    waitSeconds(4.5);
+    waitSeconds(3);
     const auto ctrlF11 = [] { pressKeys("ctrl+F11"); };
-    ASSERT_TRUE(pressUntil(ctrlF11, [&] { return r.trace().contains("Recording paused"); }));
-    waitSeconds(4.5);
-    ASSERT_TRUE(pressUntil(ctrlF11, [&] { return r.trace().contains("Recording resumed"); }));
-    waitSeconds(4.5);
-    ASSERT_TRUE(pressUntil(
+    ASSERT_TRUE(pressAndWait(ctrlF11, [&] { return r.trace().contains("Recording paused"); }));
+    waitSeconds(3);
+    ASSERT_TRUE(pressAndWait(ctrlF11, [&] { return r.trace().contains("Recording resumed"); }));
+    waitSeconds(3);
+    ASSERT_TRUE(pressAndWait(
         [] { pressKeys("ctrl+F12"); },
         [&] { return r.statusLines().join('|').contains("Recording Stopped: "); }, 60000));
     const ProbeResult p = probeFile(r.recordingFolder() + QStringLiteral("/PLQap.mpg"));
     ASSERT_TRUE(p.ok) << p.error.toStdString();
-    // Two stretches of about five seconds, and the stop's; with the pause it
-    // would be over sixteen.
-    EXPECT_GT(p.duration, 9);
-    EXPECT_LT(p.duration, 14) << "the pause is left out";
+    // Two stretches of about three seconds; with the pause it would be nine.
+    EXPECT_GT(p.duration, 5.5);
+    EXPECT_LT(p.duration, 7.5) << "the pause is left out";
 }
 
 // With the universal audio driver the capture process records: the file is
@@ -291,11 +306,11 @@ TEST(RecordingRequests, UniversalAudioDriverRecordsThroughTheCaptureProcess) {
     const QString file = r.recordingFolder() + QStringLiteral("/PLQap.mpg");
     ASSERT_TRUE(waitUntil([&] { return QFileInfo(file).size() > 0; }, 20000));
     waitSeconds(4.5);
-    ASSERT_TRUE(
-        pressUntil([&] { r.pauseKey(); }, [&] { return r.trace().contains("Recording paused"); }));
+    ASSERT_TRUE(pressAndWait([&] { r.pauseKey(); },
+                             [&] { return r.trace().contains("Recording paused"); }));
     waitSeconds(4.5);
-    ASSERT_TRUE(
-        pressUntil([&] { r.pauseKey(); }, [&] { return r.trace().contains("Recording resumed"); }));
+    ASSERT_TRUE(pressAndWait([&] { r.pauseKey(); },
+                             [&] { return r.trace().contains("Recording resumed"); }));
     waitSeconds(4.5);
     r.recordKey();
     ASSERT_TRUE(
@@ -365,7 +380,7 @@ TEST(BackgroundMode, TheRecordedWindowComesBackAndANewTabIsWarnedOf) {
     EXPECT_FALSE(r.recordingRuns());
     xdotool({QStringLiteral("windowactivate"), player});
     ASSERT_TRUE(waitUntil([&] { return !minimised(player); }, 5000));
-    ASSERT_TRUE(pressUntil([&] { r.recordKey(); }, [&] { return r.recordingRuns(); }))
+    ASSERT_TRUE(pressAndWait([&] { r.recordKey(); }, [&] { return r.recordingRuns(); }))
         << r.world.shownMessages().join('|').toStdString();
     EXPECT_TRUE(
         waitUntil([] { return !windowNamed(QStringLiteral("Background mode")).isEmpty(); }, 5000))

@@ -77,7 +77,7 @@ TEST(RecordingStart, TheBasicThemeIsSwitchedOnAtTheStart) {
     ASSERT_TRUE(waitUntil([&] { return r.recordingRuns(); }, 20000))
         << r.world.shownMessages().join('|').toStdString();
     EXPECT_TRUE(waitUntil([] { return platform::findWindow(QStringLiteral("Sembal")); }, 5000));
-    ASSERT_TRUE(pressUntil([&] { r.recordKey(); }, [&] { return stopped(r); }));
+    ASSERT_TRUE(pressAndWait([&] { r.recordKey(); }, [&] { return stopped(r); }));
 }
 
 // The panel stays over the recorded columns: the user is asked first.
@@ -105,10 +105,10 @@ TEST(RecordingStart, ThePanelOverTheAreaAsksFirst) {
     EXPECT_FALSE(r.recordingRuns());
     EXPECT_TRUE(r.recordings().isEmpty());
 
-    ASSERT_TRUE(pressUntil([&] { r.recordKey(); }, [&] { return r.recordingRuns(); }))
+    ASSERT_TRUE(pressAndWait([&] { r.recordKey(); }, [&] { return r.recordingRuns(); }))
         << r.world.shownMessages().join('|').toStdString();
     EXPECT_EQ(r.world.shownMessages().count(), 2);
-    ASSERT_TRUE(pressUntil([&] { r.recordKey(); }, [&] { return stopped(r); }, 40000));
+    ASSERT_TRUE(pressAndWait([&] { r.recordKey(); }, [&] { return stopped(r); }, 40000));
     EXPECT_EQ(r.recordings(), QStringList{QStringLiteral("PLQap.mpg")});
 }
 
@@ -122,8 +122,8 @@ TEST(RecordingPause, ThePreviewShowsWhilePaused) {
     r.recordKey();
     ASSERT_TRUE(waitUntil([&] { return r.recordingRuns(); }, 20000));
     EXPECT_EQ(visibleWindowsSized(pid, preview), 0) << "hidden with the panel";
-    ASSERT_TRUE(
-        pressUntil([&] { r.pauseKey(); }, [&] { return r.trace().contains("Recording paused"); }));
+    ASSERT_TRUE(pressAndWait([&] { r.pauseKey(); },
+                             [&] { return r.trace().contains("Recording paused"); }));
     EXPECT_TRUE(waitUntil([&] { return visibleWindowsSized(pid, preview) > 0; }, 5000))
         << run(QStringLiteral("sh"),
                {QStringLiteral("-c"),
@@ -132,10 +132,10 @@ TEST(RecordingPause, ThePreviewShowsWhilePaused) {
                     .arg(pid)})
                .join('|')
                .toStdString();
-    ASSERT_TRUE(
-        pressUntil([&] { r.pauseKey(); }, [&] { return r.trace().contains("Recording resumed"); }));
+    ASSERT_TRUE(pressAndWait([&] { r.pauseKey(); },
+                             [&] { return r.trace().contains("Recording resumed"); }));
     EXPECT_TRUE(waitUntil([&] { return visibleWindowsSized(pid, preview) == 0; }, 5000));
-    ASSERT_TRUE(pressUntil([&] { r.recordKey(); }, [&] { return stopped(r); }, 40000));
+    ASSERT_TRUE(pressAndWait([&] { r.recordKey(); }, [&] { return stopped(r); }, 40000));
 }
 
 // The capture process of the universal audio driver writes once it hears
@@ -155,7 +155,7 @@ TEST(RecordingStart, TheCaptureProcessWaitsForSound) {
     }
     ASSERT_TRUE(waitUntil([&] { return QFileInfo(file).size() > 0; }, 20000));
     waitSeconds(3);
-    ASSERT_TRUE(pressUntil([&] { r.recordKey(); }, [&] { return stopped(r); }, 40000));
+    ASSERT_TRUE(pressAndWait([&] { r.recordKey(); }, [&] { return stopped(r); }, 40000));
     const ProbeResult p = probeFile(file);
     ASSERT_TRUE(p.ok) << p.error.toStdString();
     EXPECT_GT(p.duration, 2);
@@ -181,7 +181,7 @@ TEST(RecordingClose, OnlyThisRecordingsMergeReplacesIt) {
     r.recordKey();
     ASSERT_TRUE(waitUntil([&] { return r.recordingRuns(); }, 20000));
     waitSeconds(3);
-    ASSERT_TRUE(pressUntil([&] { r.recordKey(); }, [&] { return stopped(r); }, 40000));
+    ASSERT_TRUE(pressAndWait([&] { r.recordKey(); }, [&] { return stopped(r); }, 40000));
     const ProbeResult first = probeFile(recording);
     ASSERT_TRUE(first.ok) << first.error.toStdString();
     EXPECT_NE(first.video(), nullptr);
@@ -191,11 +191,11 @@ TEST(RecordingClose, OnlyThisRecordingsMergeReplacesIt) {
     QFile::remove(merged);
     r.runsSeen = r.trace().count("RUNNING");
     const QString second = r.recordingFolder() + QStringLiteral("/PLQap[2].wmv");
-    ASSERT_TRUE(pressUntil([&] { r.recordKey(); }, [&] { return r.recordingRuns(); }));
+    ASSERT_TRUE(pressAndWait([&] { r.recordKey(); }, [&] { return r.recordingRuns(); }));
     ASSERT_TRUE(TempWorld::writeFile(merged, TempWorld::readFile(recording)));
     waitSeconds(2);
     const qsizetype stopsBefore = r.statusLines().join('|').count("Recording Stopped: ");
-    ASSERT_TRUE(pressUntil(
+    ASSERT_TRUE(pressAndWait(
         [&] { r.recordKey(); },
         [&] { return r.statusLines().join('|').count("Recording Stopped: ") > stopsBefore; },
         40000));

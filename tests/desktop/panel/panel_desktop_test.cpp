@@ -303,20 +303,19 @@ TEST_F(Panel, HotKeysWhileThePanelHides) {
     ASSERT_TRUE(waitUntil([&] { return recordingRuns(from); }, 15000))
         << trace().mid(from).toStdString();
     EXPECT_TRUE(waitUntil([] { return panelRect().isEmpty(); }, 5000)) << "the panel hides";
-    // A hot-key request makes the keys rest for a few seconds.
-    waitUntil([] { return false; }, 5000);
+    waitUntil([] { return false; }, 2000);
     const qsizetype beforePause = trace().size();
     const auto ctrlF11 = [] { xdotool({"key", "ctrl+F11"}); };
-    EXPECT_TRUE(pressUntil(ctrlF11, [&] {
+    EXPECT_TRUE(pressAndWait(ctrlF11, [&] {
         return trace().indexOf(QStringLiteral("Recording paused"), beforePause) >= 0;
     }));
-    waitUntil([] { return false; }, 5000);
-    EXPECT_TRUE(pressUntil(ctrlF11, [&] {
+    waitUntil([] { return false; }, 2000);
+    EXPECT_TRUE(pressAndWait(ctrlF11, [&] {
         return trace().indexOf(QStringLiteral("Recording resumed"), beforePause) >= 0;
     }));
-    waitUntil([] { return false; }, 5000);
+    waitUntil([] { return false; }, 2000);
     const qsizetype beforeStop = trace().size();
-    ASSERT_TRUE(pressUntil(
+    ASSERT_TRUE(pressAndWait(
         [] {
             xdotool({"key", "ctrl+F12"});
         },
@@ -361,12 +360,12 @@ TEST_F(Panel, HelpMenuOpensTheStillFolder) {
     QFile::remove(world->openedLog());
     click(QPoint(319, 184));
     // The menu's mnemonic, pressed again should the menu not be up yet.
-    ASSERT_TRUE(pressUntil(
-        [] {
-            xdotool({"key", "s"});
-        },
-        [] { return !world->opened().isEmpty(); }, 8000))
-        << trace().right(1500).toStdString();
+    bool opened = false;
+    for (int i = 0; i < 8 && !opened; ++i) {
+        xdotool({"key", "s"});
+        opened = waitUntil([] { return !world->opened().isEmpty(); }, 1000);
+    }
+    ASSERT_TRUE(opened) << trace().right(1500).toStdString();
     EXPECT_EQ(world->opened(), QStringList{recordingFolder() + QStringLiteral("/Still")});
     EXPECT_TRUE(world->shownMessages().isEmpty()) << world->shownMessages().join('|').toStdString();
 }

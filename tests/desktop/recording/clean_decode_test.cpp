@@ -45,18 +45,6 @@ void expectCleanDecode(const QString& file) {
     EXPECT_TRUE(d.errors.isEmpty()) << file.toStdString() << ":\n" << d.errors.toStdString();
 }
 
-// Presses a hot key every second until its effect shows. The panel ignores
-// presses for about four of its ticks after one it took, so a repeat never
-// undoes a press whose effect is still on its way.
-bool press(const std::function<void()>& key, const std::function<bool()>& effect) {
-    for (int i = 0; i < 30; ++i) {
-        key();
-        if (waitUntil(effect, 1000))
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 TEST_P(CleanDecode, RecordingsInARowDecodeWithoutErrors) {
@@ -77,7 +65,7 @@ TEST_P(CleanDecode, RecordingsInARowDecodeWithoutErrors) {
         const QStringList before = r.recordings();
         const int stoppedBefore = stoppedCount();
         const int convertedBefore = shown("Done converting: ");
-        ASSERT_TRUE(press([&] { r.recordKey(); }, [&] { return r.recordingRuns(); }))
+        ASSERT_TRUE(pressAndWait([&] { r.recordKey(); }, [&] { return r.recordingRuns(); }))
             << r.world.shownMessages().join('|').toStdString();
         QElapsedTimer running;
         running.start();
@@ -86,20 +74,23 @@ TEST_P(CleanDecode, RecordingsInARowDecodeWithoutErrors) {
             const QByteArray trace = r.trace();
             const int pauses = countIn(trace, "Recording paused");
             const int resumes = countIn(trace, "Recording resumed");
-            ASSERT_TRUE(press([&] { r.pauseKey(); },
-                              [&] { return countIn(r.trace(), "Recording paused") > pauses; }));
+            ASSERT_TRUE(
+                pressAndWait([&] { r.pauseKey(); },
+                             [&] { return countIn(r.trace(), "Recording paused") > pauses; }));
             QElapsedTimer paused;
             paused.start();
-            ASSERT_TRUE(press([&] { r.pauseKey(); },
-                              [&] { return countIn(r.trace(), "Recording resumed") > resumes; }));
+            ASSERT_TRUE(
+                pressAndWait([&] { r.pauseKey(); },
+                             [&] { return countIn(r.trace(), "Recording resumed") > resumes; }));
             pausedSeconds = paused.elapsed() / 1000.0;
         }
-        if (!pauseInTheMiddle) // the pause's presses took their time already
-            waitSeconds(5);
+        waitSeconds(pauseInTheMiddle ? 1 : 3);
         r.runsSeen = r.trace().count("RUNNING");
-        ASSERT_TRUE(press([&] { r.recordKey(); }, [&] { return stoppedCount() > stoppedBefore; }));
+        ASSERT_TRUE(
+            pressAndWait([&] { r.recordKey(); }, [&] { return stoppedCount() > stoppedBefore; }))
+            << r.trace().right(3000).toStdString();
         // The file holds the time the graph ran, less the pause: up to the
-        // moment the stop shows, less the wait for a tick and the closing.
+        // moment the stop shows, less the closing.
         const double upTo = running.elapsed() / 1000.0 - pausedSeconds;
         QStringList made = r.recordings();
         for (const QString& old : before)
@@ -113,7 +104,7 @@ TEST_P(CleanDecode, RecordingsInARowDecodeWithoutErrors) {
         ASSERT_TRUE(p.ok) << p.error.toStdString();
         EXPECT_TRUE(p.video() && p.audio());
         EXPECT_LE(p.duration, upTo + 0.5);
-        EXPECT_GE(p.duration, upTo - 3.0);
+        EXPECT_GE(p.duration, upTo - 1.0);
         expectCleanDecode(file);
         if (c.protocol == 8) {
             // The MP4 written beside it when the recording ended.

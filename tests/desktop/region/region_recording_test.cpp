@@ -137,7 +137,7 @@ TEST(RecordingView, ThePanelStaysOutOfTheRecordingAndThePickedWindowIsKeptAbove)
                 << r.trace().toStdString();
         else
             EXPECT_FALSE(keptAbove(page));
-        waitSeconds(5); // past the hot key's four-second guard too
+        waitSeconds(3);
         r.recordKey();
         ASSERT_TRUE(waitUntil(
             [&] {
@@ -162,6 +162,5 @@ TEST(RecordingView, ThePanelStaysOutOfTheRecordingAndThePickedWindowIsKeptAbove)
         EXPECT_EQ(foreign.pixels, 0)
             << "pixels of another colour than the page's, " << foreign.where.toStdString() << " of "
             << foreign.frames << " frames";
-        waitSeconds(4.1);
     }
 }

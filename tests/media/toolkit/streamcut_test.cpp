@@ -56,11 +56,9 @@ protected:
             "fakesink name=sink sync=false",
             nullptr));
         ASSERT_TRUE(pipeline);
-        ElementRef sink =
-            ElementRef::adopt(gst_bin_get_by_name(GST_BIN(pipeline.get()), "sink"));
+        ElementRef sink = ElementRef::adopt(gst_bin_get_by_name(GST_BIN(pipeline.get()), "sink"));
         PadRef pad = PadRef::adopt(gst_element_get_static_pad(sink.get(), "sink"));
-        gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_BUFFER, &LivePictures::note, this,
-                          nullptr);
+        gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_BUFFER, &LivePictures::note, this, nullptr);
         cut.attach(pipeline.get());
         ASSERT_EQ(cut.sources(), 1);
         ASSERT_NE(gst_element_set_state(pipeline.get(), GST_STATE_PLAYING),
@@ -101,10 +99,15 @@ protected:
     std::atomic<int> count{0};
 };
 
-// A limit counts from the first picture; nothing from the limit on is kept.
-TEST_F(LivePictures, ALimitKeepsWhatCameBeforeIt) {
+// A limit counts from the first picture; nothing from the limit on is kept,
+// and the stream ends there by itself.
+TEST_F(LivePictures, ALimitKeepsWhatCameBeforeItAndEndsTheStream) {
     cut.cutAfterFirst(300 * kMs, CutEdge::Before);
     ASSERT_TRUE(waitFor([&] { return cut.reached(); }, 3000));
+    GstRef<GstBus> bus = GstRef<GstBus>::adopt(gst_element_get_bus(pipeline.get()));
+    GstRef<GstMessage> end = GstRef<GstMessage>::adopt(
+        gst_bus_timed_pop_filtered(bus.get(), 2 * GST_SECOND, GST_MESSAGE_EOS));
+    EXPECT_TRUE(end) << "the stream did not end at the limit";
     const int kept = count;
     QThread::msleep(100);
     EXPECT_EQ(count, kept) << "pictures went on after the limit";

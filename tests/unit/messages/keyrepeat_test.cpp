@@ -24,7 +24,9 @@ TEST(KeyRepeatFilter, CountsOnlyAPersonsPresses) {
     } cases[] = {
         {"one press", {{true, 100}, {false, 180}}, 1},
         {"two quick presses", {{true, 100}, {false, 160}, {true, 400}, {false, 470}}, 2},
-        {"held, repeats as presses", {{true, 100}, {true, 760}, {true, 800}, {true, 840}, {false, 900}}, 1},
+        {"held, repeats as presses",
+         {{true, 100}, {true, 760}, {true, 800}, {true, 840}, {false, 900}},
+         1},
         {"held, repeats as release and press at one time",
          {{true, 100}, {false, 760}, {true, 760}, {false, 800}, {true, 800}, {false, 950}},
          1},
