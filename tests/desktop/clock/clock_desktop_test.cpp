@@ -6,6 +6,7 @@
 #include "platform/desktop/screencopy.h"
 #include "platform/desktop/x11desktop.h"
 #include "tests/support/clockface.h"
+#include "tests/support/clockwindow.h"
 #include "tests/support/mediaprobe.h"
 #include "tests/support/programrunner.h"
 
@@ -28,45 +29,9 @@ namespace {
 const QRect shownAt(100, 100, 640, 360);
 
 // The clock face program, shown at `shownAt` for as long as the object lives.
-class ShownClock {
+class ShownClock : public testsupport::ClockFaceWindow {
 public:
-    ShownClock() {
-        process_.setProgram(QStringLiteral(PELLORA_CLOCKFACE_PROGRAM));
-        process_.setArguments({QString::number(shownAt.x()), QString::number(shownAt.y()),
-                               QString::number(shownAt.width()),
-                               QString::number(shownAt.height())});
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start();
-    }
-    ~ShownClock() {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.terminate();
-            if (!process_.waitForFinished(3000)) {
-                process_.kill();
-                process_.waitForFinished(3000);
-            }
-        }
-    }
-    ShownClock(const ShownClock&) = delete;
-    ShownClock& operator=(const ShownClock&) = delete;
-
-    // Waits for the program to say it is shown.
-    bool waitReady() {
-        return testsupport::waitUntil(
-                   [&] {
-                       output_ += process_.readAllStandardOutput();
-                       return output_.contains("ready\n") ||
-                              process_.state() == QProcess::NotRunning;
-                   },
-                   15000) &&
-               output_.contains("ready\n");
-    }
-
-    QProcess& process() { return process_; }
-
-private:
-    QProcess process_;
-    QByteArray output_;
+    ShownClock() : ClockFaceWindow(shownAt) {}
 };
 
 // The screen at `shownAt` as a picture, through the same shared-memory copy
