@@ -1,53 +1,117 @@
-// How long the running recorder takes from a start request to the first
-// captured frame in the file, and from a stop request to a finished file.
+// How closely a recording holds what was on the screen between the user's
+// two requests, read off the picture itself: the capture area shows the
+// wall clock (a clock face window), and the first and the last frame of the
+// file say when they were captured.
 //
-//   start_stop PROTOCOL ROUNDS SECONDS
+//   start_stop PROTOCOL ROUNDS SECONDS   the running recorder, driven by its
+//                                         record request (the bus message)
+//   start_stop ffmpeg ROUNDS SECONDS     ffmpeg's x11grab on the same area,
+//                                         from its start to its first frame
+//                                         and from 'q' to its last frame
 //
-// Drives the recorder from outside as the hot keys do (its registered
-// messages) in a world of its own, with a video playing in its capture
-// area. The file's length is sampled every 2 ms while it records; afterwards ffprobe says where the
-// first video packet ends, and the first sample at or past that byte is the first frame's time. The
-// stop counts until the recorder reports the file closed.
+// For each round: start (ms from the request to the capture of the first
+// frame), stop (ms from the stop request to the capture of the last frame),
+// close (ms from the stop request to the finished file: the recorder's
+// "Recording Stopped", ffmpeg's exit).
 
+#include "tests/support/clockface.h"
+#include "tests/support/clockwindow.h"
 #include "tests/support/programrunner.h"
 #include "tests/support/runningrecorder.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QProcess>
-#include <QThread>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 using namespace testsupport;
 
 namespace {
 
-// The byte where the first video packet ends, by ffprobe; -1 when unknown.
-qint64 firstVideoPacketEnd(const QString& file) {
-    QProcess probe;
-    probe.start(QStringLiteral("ffprobe"),
-                {"-v", "error", "-select_streams", "v:0", "-show_entries", "packet=pos,size",
-                 "-read_intervals", "%+#1", "-of", "csv=p=0", file});
-    probe.waitForFinished(20000);
-    const QList<QByteArray> fields = probe.readAllStandardOutput().trimmed().split(',');
-    if (fields.size() < 2)
-        return -1;
-    bool okSize = false, okPos = false;
-    const qint64 size = fields[0].toLongLong(&okSize);
-    const qint64 pos = fields[1].toLongLong(&okPos);
-    return okSize && okPos ? pos + size : -1;
-}
+// The running recorder's capture area.
+const QRect kArea(200, 120, 640, 360);
+
+struct Round {
+    std::optional<qint64> startMs, stopMs;
+    qint64 closeMs = -1;
+};
 
 double median(std::vector<double> v) {
     if (v.empty())
-        return 0;
+        return -1;
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+double worst(const std::vector<double>& v) {
+    return v.empty() ? -1 : *std::max_element(v.begin(), v.end());
+}
+
+Round measure(const QString& file, qint64 startAt, qint64 stopAt, qint64 closeMs) {
+    const ClockSpan span = readClockSpan(file, startAt);
+    Round r;
+    if (span.firstMs)
+        r.startMs = *span.firstMs - startAt;
+    if (span.lastMs)
+        r.stopMs = *span.lastMs - stopAt;
+    r.closeMs = closeMs;
+    return r;
+}
+
+Round recorderRound(RunningRecorder& r, double seconds) {
+    const QString folder = r.recordingFolder();
+    const QStringList before = QDir(folder).entryList(QDir::Files);
+    const auto stopped = [&] {
+        return r.statusLines().filter(QRegularExpression("^Recording Stopped: ")).size();
+    };
+    const int stoppedBefore = stopped();
+    const qint64 startAt = wallClockMs();
+    r.recordKey();
+    waitUntil([] { return false; }, int(seconds * 1000));
+    const qint64 stopAt = wallClockMs();
+    QElapsedTimer close;
+    close.start();
+    r.recordKey();
+    if (!waitUntil([&] { return stopped() > stoppedBefore; }, 60000))
+        return {};
+    const qint64 closeMs = close.elapsed();
+    QStringList made = QDir(folder).entryList(QDir::Files);
+    for (const QString& old : before)
+        made.removeAll(old);
+    if (made.size() != 1)
+        return {};
+    return measure(folder + u'/' + made.first(), startAt, stopAt, closeMs);
+}
+
+Round ffmpegRound(const QString& folder, int round, double seconds) {
+    const QString file = QStringLiteral("%1/ffmpeg%2.mpg").arg(folder).arg(round);
+    QProcess ffmpeg;
+    ffmpeg.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const QString display = qEnvironmentVariable("DISPLAY");
+    const qint64 startAt = wallClockMs();
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {"-v", "error", "-y", "-f", "x11grab", "-framerate", "30", "-video_size",
+                  QStringLiteral("%1x%2").arg(kArea.width()).arg(kArea.height()), "-i",
+                  QStringLiteral("%1+%2,%3").arg(display).arg(kArea.left()).arg(kArea.top()),
+                  "-c:v", "mpeg2video", "-b:v", "6000k", file});
+    if (!ffmpeg.waitForStarted(10000))
+        return {};
+    waitUntil([] { return false; }, int(seconds * 1000));
+    const qint64 stopAt = wallClockMs();
+    QElapsedTimer close;
+    close.start();
+    ffmpeg.write("q");
+    ffmpeg.closeWriteChannel();
+    if (!ffmpeg.waitForFinished(30000))
+        return {};
+    return measure(file, startAt, stopAt, close.elapsed());
 }
 
 } // namespace
@@ -55,75 +119,50 @@ double median(std::vector<double> v) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc < 4) {
-        std::fprintf(stderr, "usage: start_stop PROTOCOL ROUNDS SECONDS\n");
+        std::fprintf(stderr, "usage: start_stop PROTOCOL|ffmpeg ROUNDS SECONDS\n");
         return 2;
     }
-    const int protocol = QString::fromLatin1(argv[1]).toInt();
+    const QString what = QString::fromLatin1(argv[1]);
     const int rounds = QString::fromLatin1(argv[2]).toInt();
-    // Requests closer than about five seconds to the last one are ignored.
-    const double seconds = std::max(6.0, QString::fromLatin1(argv[3]).toDouble());
+    const double seconds = std::max(1.0, QString::fromLatin1(argv[3]).toDouble());
+    const bool ffmpeg = what == QLatin1String("ffmpeg");
 
-    // The recorder in a world of its own, with a video playing in its
-    // capture area (200,120 640x360) and the tone in the speakers.
-    RunningRecorder r({{"Protocol: ", QString::number(protocol)}});
-    if (!r.ready) {
-        std::fprintf(stderr, "the recorder did not start\n%s\n", qPrintable(r.recorder->output()));
+    std::unique_ptr<RunningRecorder> recorder;
+    QTemporaryDir scratch;
+    if (!ffmpeg) {
+        recorder = std::make_unique<RunningRecorder>(
+            std::initializer_list<std::pair<const char*, QString>>{{"Protocol: ", what}});
+        if (!recorder->ready) {
+            std::fprintf(stderr, "the recorder did not start\n%s\n",
+                         qPrintable(recorder->recorder->output()));
+            return 1;
+        }
+    }
+    ClockFaceWindow clock(kArea);
+    if (!clock.waitReady()) {
+        std::fprintf(stderr, "the clock face did not show\n");
         return 1;
     }
-    const QString folder = r.recordingFolder();
-    auto stoppedCount = [&] { return r.trace().count("Recording Stopped: "); };
 
-    std::vector<double> starts, stops;
-    std::printf("%-8s %-5s %10s %10s %9s\n", "protocol", "round", "start-ms", "stop-ms", "file-MB");
+    std::vector<double> starts, stops, closes;
+    std::printf("%-8s %-5s %9s %9s %9s\n", "format", "round", "start-ms", "stop-ms", "close-ms");
     for (int round = 1; round <= rounds; ++round) {
-        const QStringList before = QDir(folder).entryList(QDir::Files);
-        const int stoppedBefore = stoppedCount();
-        QElapsedTimer clock;
-        clock.start();
-        r.recordKey();
-        // Samples of (ms since the request, file length) while it records.
-        std::vector<std::pair<double, qint64>> samples;
-        QString file;
-        while (clock.elapsed() < qint64(seconds * 1000) + 15000) {
-            if (file.isEmpty()) {
-                const QStringList now = QDir(folder).entryList(QDir::Files);
-                for (const QString& name : now)
-                    if (!before.contains(name))
-                        file = folder + '/' + name;
-            }
-            if (!file.isEmpty()) {
-                const qint64 length = QFileInfo(file).size();
-                samples.emplace_back(clock.nsecsElapsed() / 1e6, length);
-                if (clock.elapsed() >= qint64(seconds * 1000) && length > 0)
-                    break;
-            }
-            QCoreApplication::processEvents();
-            QThread::usleep(2000);
-        }
-        QElapsedTimer stopClock;
-        stopClock.start();
-        r.recordKey();
-        waitUntil([&] { return stoppedCount() > stoppedBefore; }, 60000);
-        const double stopMs = stopClock.nsecsElapsed() / 1e6;
-
-        const qint64 firstEnd = file.isEmpty() ? -1 : firstVideoPacketEnd(file);
-        double startMs = -1;
-        for (const auto& [at, length] : samples)
-            if (firstEnd > 0 && length >= firstEnd) {
-                startMs = at;
-                break;
-            }
-        std::printf("%-8d %-5d %10.0f %10.0f %9.2f\n", protocol, round, startMs, stopMs,
-                    file.isEmpty() ? 0.0 : QFileInfo(file).size() / 1048576.0);
+        const Round r = ffmpeg ? ffmpegRound(scratch.path(), round, seconds)
+                               : recorderRound(*recorder, seconds);
+        std::printf("%-8s %-5d %9lld %9lld %9lld\n", qPrintable(what), round,
+                    r.startMs ? *r.startMs : -1LL, r.stopMs ? *r.stopMs : -1LL, r.closeMs);
         std::fflush(stdout);
-        if (startMs >= 0)
-            starts.push_back(startMs);
-        stops.push_back(stopMs);
-        // The recorder takes no new request for a few seconds after the last.
-        QElapsedTimer pause;
-        pause.start();
-        waitUntil([&] { return pause.elapsed() > 5000; }, 6000);
+        if (r.startMs)
+            starts.push_back(double(*r.startMs));
+        if (r.stopMs)
+            stops.push_back(double(*r.stopMs));
+        if (r.closeMs >= 0)
+            closes.push_back(double(r.closeMs));
     }
-    std::printf("median   %-5s %10.0f %10.0f\n", "", median(starts), median(stops));
-    return starts.size() == std::size_t(rounds) ? 0 : 1;
+    std::printf("median   %-5s %9.0f %9.0f %9.0f\n", qPrintable(what), median(starts),
+                median(stops), median(closes));
+    std::printf("worst    %-5s %9.0f %9.0f %9.0f\n", qPrintable(what), worst(starts), worst(stops),
+                worst(closes));
+    const bool all = starts.size() == std::size_t(rounds) && stops.size() == std::size_t(rounds);
+    return all ? 0 : 1;
 }

@@ -17,14 +17,7 @@ namespace {
 using xcb::Connection;
 using xcb::Owned;
 
-// A reply, with the error (if any) freed: a window that vanished gives none.
-template <typename Reply, typename Cookie, typename Fn>
-Owned<Reply> replyOf(xcb_connection_t* c, Cookie cookie, Fn fn) {
-    xcb_generic_error_t* error = nullptr;
-    Owned<Reply> reply(fn(c, cookie, &error));
-    std::free(error);
-    return reply;
-}
+using xcb::replyOf;
 
 constexpr uint32_t kTitleUnits = 2000; // 32-bit units: 8000 bytes of UTF-8
 

@@ -20,6 +20,15 @@ struct FreeDeleter {
 };
 template <typename T> using Owned = std::unique_ptr<T, FreeDeleter>;
 
+// A reply, with the error (if any) freed: a window that vanished gives none.
+template <typename Reply, typename Cookie, typename Fn>
+Owned<Reply> replyOf(xcb_connection_t* c, Cookie cookie, Fn fn) {
+    xcb_generic_error_t* error = nullptr;
+    Owned<Reply> reply(fn(c, cookie, &error));
+    std::free(error);
+    return reply;
+}
+
 // The atom of `name`, or XCB_ATOM_NONE.
 inline xcb_atom_t atom(xcb_connection_t* c, const QByteArray& name) {
     Owned<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(

@@ -138,20 +138,20 @@ void StreamCut::detach() {
     state_->sources = 0;
 }
 
-void StreamCut::cutAt(GstClockTime at, CutEdge edge) {
+void StreamCut::set(GstClockTime at, CutEdge edge, bool fromFirst) {
     state_->reached = 0;
     state_->edge = int(edge);
-    state_->fromFirst = false;
+    state_->fromFirst = fromFirst;
     state_->at = at;
     ++state_->generation;
 }
 
+void StreamCut::cutAt(GstClockTime at, CutEdge edge) {
+    set(at, edge, false);
+}
+
 void StreamCut::cutAfterFirst(GstClockTime duration, CutEdge edge) {
-    state_->reached = 0;
-    state_->edge = int(edge);
-    state_->fromFirst = true;
-    state_->at = duration;
-    ++state_->generation;
+    set(duration, edge, true);
 }
 
 void StreamCut::clear() {

@@ -52,6 +52,7 @@ public:
     struct State;
 
 private:
+    void set(GstClockTime at, CutEdge edge, bool fromFirst);
     std::shared_ptr<State> state_;
     struct Probe {
         GstPad* pad = nullptr;

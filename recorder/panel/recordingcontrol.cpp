@@ -227,7 +227,9 @@ void RecordingControl::recordToggle() {
     if (!state.Recording)
         managedAudio_ = s.AudioGopher && !s.VideoOnly;
     if (state.StopRequest || state.Recording) {
+        stopping_ = true;
         stopPath();
+        stopping_ = false;
     } else {
         startPath();
     }
@@ -240,9 +242,11 @@ void RecordingControl::recordToggle() {
 void RecordingControl::stopPath() {
     RecordingState& state = recordingState();
     stopTimer();
-    closeRecording();
-    startedByHotKey_ = false; // the next recording may be started by a click
+    // The next recording may be started by a click (a hot key pressed while
+    // this one closes says otherwise).
+    startedByHotKey_ = false;
     state.StopRequest = false;
+    closeRecording();
     if (hooks.setRecordButton)
         hooks.setRecordButton(false);
     const Settings& s = settings();
@@ -773,19 +777,31 @@ void RecordingControl::onRecordStopPause(qint64 wParam, qint64) {
             setStatus(QStringLiteral("Nothing to pause: no recording is running"));
         }
     } else if (wParam == 0) {
-        if (state.Recording || starting_) {
-            if (hooks.removeStatusWindow)
-                hooks.removeStatusWindow();
-            state.StopRequest = true;
-        } else if (state.StartRequest) {
-            // Pressed again before the start was taken: the start is withdrawn.
-            state.StopRequest = true;
-        } else {
-            startedByHotKey_ = true;
-            state.StartRequest = true;
-        }
+        pressRecord(true);
+        return;
     }
     takeRequestsSoon();
+}
+
+bool RecordingControl::pressRecord(bool byHotKey) {
+    RecordingState& state = recordingState();
+    bool stops = false;
+    if ((state.Recording || starting_) && !stopping_) {
+        if (byHotKey && hooks.removeStatusWindow)
+            hooks.removeStatusWindow();
+        state.StopRequest = true;
+        stops = true;
+    } else if (state.StartRequest && !stopping_) {
+        // Pressed again before the start was taken: the start is withdrawn.
+        state.StopRequest = true;
+        stops = true;
+    } else {
+        // Nothing records, or the recording is closing: a new one.
+        startedByHotKey_ = byHotKey;
+        state.StartRequest = true;
+    }
+    takeRequestsSoon();
+    return stops;
 }
 
 // ---- MP4 conversion ----------------------------------------------------------

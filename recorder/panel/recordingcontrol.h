@@ -101,6 +101,9 @@ public:
     void onTick();
     // "WM_RECORD_STOP_STR" (wParam 0) and "WM_RECORD_PAUSE_STR" (wParam 1).
     void onRecordStopPause(qint64 wParam, qint64 lParam);
+    // A press of the record key (hot key or the panel's button): a stop
+    // while a recording runs or starts, otherwise a start. True for a stop.
+    bool pressRecord(bool byHotKey);
     // 1 with `RecordingPath` set, or 0 after its message.
     int makeFileName();
     // The universal audio driver's recordings: the external capture process.
@@ -158,10 +161,11 @@ private:
     int ticks_ = 0;      // supervised ticks of this recording
     int panelTicks_ = 0; // ticks since the panel started
     bool toggleGuard_ = false;
-    bool ready_ = false;       // the panel has started
-    bool taking_ = false;      // takeRequests runs
-    bool takePosted_ = false;  // a takeRequests is on its way
-    bool starting_ = false;    // the start path runs
+    bool ready_ = false;      // the panel has started
+    bool taking_ = false;     // takeRequests runs
+    bool takePosted_ = false; // a takeRequests is on its way
+    bool starting_ = false;   // the start path runs
+    bool stopping_ = false;   // the stop path runs
     bool managedAudio_ = false;
     bool verticalWarned_ = false;
     bool startedByHotKey_ = false;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 namespace testsupport {
 namespace {
@@ -216,15 +217,16 @@ QImage grayFrame(const char* data, QSize size) {
 
 } // namespace
 
-ClockSpan readClockSpan(const QString& file, qint64 nearMs) {
-    ClockSpan span;
+namespace {
+
+// Hands every video frame of `file` to `frame` as decoded (none dropped or
+// repeated to a constant rate), in grey. The number of frames; -1 when the
+// file cannot be read.
+int forEachGreyFrame(const QString& file, const std::function<void(const QImage&)>& frame) {
     const QSize size = videoSize(file);
     if (size.isEmpty())
-        return span;
+        return -1;
     const qsizetype frameBytes = qsizetype(size.width()) * size.height();
-
-    // Every frame as decoded (none dropped or repeated to a constant rate), in
-    // grey: the first is kept, and the latest one whole so far.
     QProcess ffmpeg;
     ffmpeg.start(QStringLiteral("ffmpeg"),
                  {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"),
@@ -234,9 +236,10 @@ ClockSpan readClockSpan(const QString& file, qint64 nearMs) {
                   QStringLiteral("-")});
     if (!ffmpeg.waitForStarted(10000)) {
         qWarning().noquote() << "ffmpeg did not start:" << ffmpeg.errorString();
-        return span;
+        return -1;
     }
-    QByteArray first, last, pending;
+    QByteArray pending;
+    int frames = 0;
     bool finished = false;
     while (!finished) {
         if (!ffmpeg.waitForReadyRead(60000)) {
@@ -244,28 +247,45 @@ ClockSpan readClockSpan(const QString& file, qint64 nearMs) {
                 qWarning().noquote() << "ffmpeg stalled decoding" << file;
                 ffmpeg.kill();
                 ffmpeg.waitForFinished(5000);
-                return span;
+                return -1;
             }
             finished = true;
         }
         pending += ffmpeg.readAllStandardOutput();
         qsizetype used = 0;
         for (; pending.size() - used >= frameBytes; used += frameBytes) {
-            QByteArray& keep = span.frames == 0 ? first : last;
-            keep = pending.mid(used, frameBytes);
-            ++span.frames;
+            frame(grayFrame(pending.constData() + used, size));
+            ++frames;
         }
         pending.remove(0, used);
     }
     ffmpeg.waitForFinished(5000);
     if (ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0)
         qWarning().noquote() << "ffmpeg" << file << ":" << ffmpeg.readAllStandardError();
-    if (span.frames == 0)
+    return frames;
+}
+
+} // namespace
+
+ClockSpan readClockSpan(const QString& file, qint64 nearMs) {
+    // The first frame is kept, and the latest one so far.
+    QImage first, last;
+    const int frames = forEachGreyFrame(
+        file, [&](const QImage& frame) { (first.isNull() ? first : last) = frame; });
+    ClockSpan span;
+    if (frames <= 0)
         return span;
-    span.firstMs = readClockFace(grayFrame(first.constData(), size), nearMs);
-    span.lastMs =
-        span.frames == 1 ? span.firstMs : readClockFace(grayFrame(last.constData(), size), nearMs);
+    span.frames = frames;
+    span.firstMs = readClockFace(first, nearMs);
+    span.lastMs = frames == 1 ? span.firstMs : readClockFace(last, nearMs);
     return span;
+}
+
+std::vector<std::optional<qint64>> readClockFrames(const QString& file, qint64 nearMs) {
+    std::vector<std::optional<qint64>> clocks;
+    forEachGreyFrame(file,
+                     [&](const QImage& frame) { clocks.push_back(readClockFace(frame, nearMs)); });
+    return clocks;
 }
 
 } // namespace testsupport

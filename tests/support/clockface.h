@@ -18,6 +18,7 @@
 #include <QVector>
 
 #include <optional>
+#include <vector>
 
 namespace testsupport {
 
@@ -47,5 +48,9 @@ struct ClockSpan {
     int frames = 0; // video frames decoded; 0 when the file could not be read
 };
 ClockSpan readClockSpan(const QString& file, qint64 nearMs);
+
+// The clock of every video frame of a media file, in order; no value for a
+// frame that holds no intact code. Empty when the file cannot be read.
+std::vector<std::optional<qint64>> readClockFrames(const QString& file, qint64 nearMs);
 
 } // namespace testsupport

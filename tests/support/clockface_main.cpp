@@ -61,13 +61,7 @@ private:
     Free free_;
 };
 
-template <typename Reply, typename Cookie, typename Fn>
-Owned<Reply> replyOf(xcb_connection_t* c, Cookie cookie, Fn fn) {
-    xcb_generic_error_t* error = nullptr;
-    Owned<Reply> reply(fn(c, cookie, &error));
-    std::free(error);
-    return reply;
-}
+using platform::xcb::replyOf;
 
 [[noreturn]] void fail(const char* what) {
     std::fprintf(stderr, "clockface: %s\n", what);

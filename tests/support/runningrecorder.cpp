@@ -10,7 +10,7 @@
 namespace testsupport {
 
 RunningRecorder::RunningRecorder(std::initializer_list<std::pair<const char*, QString>> extra,
-                                 const QStringList& answers) {
+                                 const QStringList& answers, Wait wait) {
     // The first-run settings, with the capture area on the playing video.
     QDir().mkpath(world.dataFolder());
     QByteArray settings = TempWorld::readFile(builtProgramFolder() + "/Settings.ini");
@@ -37,7 +37,8 @@ RunningRecorder::RunningRecorder(std::initializer_list<std::pair<const char*, QS
     recorder =
         std::make_unique<ProgramRunner>(QStringLiteral("PelloraVideo"), QStringList{}, world);
     ready = waitUntil([] { return platform::findWindow(kPanel); }, 25000) &&
-            waitUntil([this] { return trace().contains("Panel started"); }, 10000);
+            (wait == Wait::PanelWindow ||
+             waitUntil([this] { return trace().contains("Panel started"); }, 10000));
 }
 
 RunningRecorder::~RunningRecorder() {

@@ -23,10 +23,14 @@ public:
     static inline const QString kFrame = QStringLiteral("Pellora Video");
     static inline const QString kPanel = QStringLiteral("Tarvo");
 
+    // How far the constructor waits: until the panel has started (`ready`
+    // says whether it did), or only until the panel's window is there.
+    enum class Wait { PanelStarted, PanelWindow };
+
     // `extra`: settings of the test, in place before the recorder starts;
     // `answers`: the recorder's answers to its message boxes and questions.
     explicit RunningRecorder(std::initializer_list<std::pair<const char*, QString>> extra = {},
-                             const QStringList& answers = {});
+                             const QStringList& answers = {}, Wait wait = Wait::PanelStarted);
     ~RunningRecorder();
     RunningRecorder(const RunningRecorder&) = delete;
     RunningRecorder& operator=(const RunningRecorder&) = delete;

@@ -180,6 +180,36 @@ TEST(RecordingRequests, EveryPressCountsButNotAHeldKeysRepeats) {
     EXPECT_EQ(stops.size(), 1) << stops.join('|').toStdString();
 }
 
+// A record request that comes as soon as the panel's window is there, before
+// the panel has started, is kept and carried out once it has.
+TEST(RecordingRequests, ARequestWhileThePanelStartsIsKept) {
+    RunningRecorder r({{"Protocol: ", "0"}}, {}, RunningRecorder::Wait::PanelWindow);
+    ASSERT_TRUE(r.ready) << r.recorder->output().toStdString();
+    r.recordKey();
+    ASSERT_TRUE(waitUntil([&] { return r.recordingRuns(); }, 20000))
+        << r.trace().right(2000).toStdString();
+    const QByteArray trace = r.trace();
+    EXPECT_LT(trace.indexOf("Panel started"), trace.indexOf("RUNNING"));
+    r.recordKey();
+    EXPECT_TRUE(waitUntil([&] { return r.statusLines().join('|').contains("Recording Stopped: "); },
+                          20000));
+}
+
+// A second press before the first was taken (both while the panel starts)
+// withdraws the start: nothing records, nothing is "stopped", and the panel
+// says so.
+TEST(RecordingRequests, APressBeforeTheStartWasTakenWithdrawsIt) {
+    RunningRecorder r({{"Protocol: ", "0"}}, {}, RunningRecorder::Wait::PanelWindow);
+    ASSERT_TRUE(r.ready) << r.recorder->output().toStdString();
+    r.recordKey();
+    r.recordKey();
+    ASSERT_TRUE(waitUntil([&] { return r.statusLines().contains("Recording canceled"); }, 20000))
+        << r.trace().right(2000).toStdString();
+    EXPECT_FALSE(r.trace().contains("RUNNING"));
+    EXPECT_FALSE(r.statusLines().join('|').contains("Recording Stopped"));
+    EXPECT_TRUE(r.recordings().isEmpty());
+}
+
 // A scheduled recording: the named rectangle for the given seconds, then it
 // stops by itself.
 TEST(RecordingRequests, CopyDataCommandRecordsForItsSeconds) {

@@ -129,6 +129,54 @@ INSTANTIATE_TEST_SUITE_P(
                       RequestCase{"BusMessageAvi", Press::BusMessage, 4}),
     [](const ::testing::TestParamInfo<RequestCase>& p) { return std::string(p.param.name); });
 
+// Nothing shown between the pause request and the resume request is in the
+// file: its frames jump from the moment of the one to the moment of the
+// other.
+TEST(RequestTimingPause, NothingBetweenPauseAndResumeIsKept) {
+    RunningRecorder r({{"Protocol: ", "0"}});
+    ASSERT_TRUE(r.ready) << r.recorder->output().toStdString();
+    ClockFaceWindow clock(kArea);
+    ASSERT_TRUE(clock.waitReady());
+    const QStringList before = r.recordings();
+    const qint64 startAt = wallClockMs();
+    r.recordKey();
+    ASSERT_TRUE(waitUntil([&] { return r.recordingRuns(); }, 20000));
+    waitUntil([] { return false; }, 1500);
+    const qint64 pauseAt = wallClockMs();
+    r.pauseKey();
+    ASSERT_TRUE(waitUntil([&] { return r.trace().contains("Recording paused"); }, 10000));
+    waitUntil([] { return false; }, 2000);
+    const qint64 resumeAt = wallClockMs();
+    r.pauseKey();
+    ASSERT_TRUE(waitUntil([&] { return r.trace().contains("Recording resumed"); }, 10000));
+    waitUntil([] { return false; }, 1500);
+    r.recordKey();
+    ASSERT_TRUE(waitUntil([&] { return stoppedOnce(r, 0); }, 20000));
+
+    const QString file = newRecording(r, before);
+    ASSERT_FALSE(file.isEmpty());
+    const std::vector<std::optional<qint64>> clocks = readClockFrames(file, startAt);
+    ASSERT_GT(clocks.size(), 40u);
+    // The longest step from one frame's clock to the next is the pause.
+    std::size_t gap = 0;
+    qint64 longest = -1;
+    for (std::size_t i = 0; i + 1 < clocks.size(); ++i) {
+        ASSERT_TRUE(clocks[i] && clocks[i + 1]) << "frame " << i << " shows no clock";
+        if (*clocks[i + 1] - *clocks[i] > longest) {
+            longest = *clocks[i + 1] - *clocks[i];
+            gap = i;
+        }
+    }
+    const qint64 lastBefore = *clocks[gap] - pauseAt;
+    const qint64 firstAfter = *clocks[gap + 1] - resumeAt;
+    RecordProperty("last_before_pause_ms", int(lastBefore));
+    RecordProperty("first_after_resume_ms", int(firstAfter));
+    EXPECT_GE(lastBefore, -kMarginMs) << "the moments before the pause are lost";
+    EXPECT_LE(lastBefore, kMarginMs) << "the file goes on after the pause request";
+    EXPECT_GE(firstAfter, 0) << "the file holds what was shown while paused";
+    EXPECT_LE(firstAfter, kMarginMs) << "the moments after the resume are lost";
+}
+
 namespace {
 
 struct LimitCase {

@@ -72,7 +72,8 @@ struct MutedSpeakers {
 TEST(RecordingStart, TheBasicThemeIsSwitchedOnAtTheStart) {
     RunningRecorder r({{"BasicTheme: ", "1"}, {"Protocol: ", "0"}});
     ASSERT_TRUE(r.ready) << r.recorder->output().toStdString();
-    EXPECT_FALSE(platform::findWindow(QStringLiteral("Sembal")));
+    // One that an earlier recording on this desktop started ends first.
+    ASSERT_TRUE(waitUntil([] { return !platform::findWindow(QStringLiteral("Sembal")); }, 20000));
     r.recordKey();
     ASSERT_TRUE(waitUntil([&] { return r.recordingRuns(); }, 20000))
         << r.world.shownMessages().join('|').toStdString();

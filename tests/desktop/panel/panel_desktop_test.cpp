@@ -279,19 +279,17 @@ TEST_F(Panel, RecordPauseResumeStopByClicks) {
     EXPECT_GT(probe.duration, 4.0);
 }
 
-// A second click on Record before the first was taken withdraws the start:
-// nothing records, nothing is "stopped", and the panel says so.
-TEST_F(Panel, RecordClickedTwiceBeforeTheStartCancelsIt) {
+// Every click counts: a second click on Record right after the first stops
+// the recording the first one started, and the button is back to Record.
+TEST_F(Panel, RecordClickedTwiceRecordsAndStops) {
     const qsizetype from = trace().size();
     const QStringList before = QDir(recordingFolder()).entryList(QDir::Files);
     clickButton(kRecord);
     clickButton(kRecord);
-    ASSERT_TRUE(waitForTrace(QStringLiteral("Status: Recording canceled"), from, 10000))
+    ASSERT_TRUE(waitForTrace(QStringLiteral("Status: Recording Stopped"), from, 20000))
         << trace().mid(from).toStdString();
-    EXPECT_FALSE(trace().mid(from).contains(QStringLiteral("Recording Stopped")))
-        << trace().mid(from).toStdString();
-    EXPECT_FALSE(recordingRuns(from));
-    EXPECT_EQ(QDir(recordingFolder()).entryList(QDir::Files), before);
+    EXPECT_TRUE(recordingRuns(from));
+    EXPECT_EQ(QDir(recordingFolder()).entryList(QDir::Files).size(), before.size() + 1);
     expectPicture(QStringLiteral("RECORD"), kRecord);
 }
 
@@ -329,7 +327,8 @@ TEST_F(Panel, HotKeysWhileThePanelHides) {
     ASSERT_FALSE(files.isEmpty());
     const ProbeResult probe = probeFile(recordingFolder() + "/" + files.first());
     EXPECT_TRUE(probe.error.isEmpty()) << probe.error.toStdString();
-    EXPECT_GT(probe.duration, 8.0);
+    // Two stretches of two seconds around the pause, and what the presses took.
+    EXPECT_GT(probe.duration, 4.0);
 }
 
 // The still button: a second later the panel steps aside, a picture of the

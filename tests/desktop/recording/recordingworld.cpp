@@ -65,10 +65,10 @@ QString RecordingWorld::record(const QString& name, double seconds, bool pauseIn
     const QString file = settings().RecordingFolder + u'/' + name;
     engine.OutputFileName = file;
     // The recording's time runs from the moment the graph runs (not from the
-    // start of the build) to its stop; stopping waits one second of its own.
+    // start of the build) to its stop, which ends it at once.
     if (BuildAndRunRecordingGraph(engine) != 1)
         return {};
-    const qint64 runMs = qint64(seconds * 1000) - 1000;
+    const qint64 runMs = qint64(seconds * 1000);
     const auto sinceRunning = [this] { return recorder::steadyNowMs() - engine.RunningSinceMs; };
     if (pauseInTheMiddle) {
         platform::pumpWait(int(std::max<qint64>(0, runMs / 2 - sinceRunning())));

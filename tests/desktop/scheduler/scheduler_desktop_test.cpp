@@ -202,13 +202,15 @@ TEST_F(SchedulerDesktop, OnceEntryStartsTheRecorderOnTimeAndEndsWithTheNotice) {
     EXPECT_GE(starts[0].time, startSecs);
     EXPECT_LE(starts[0].time, startSecs + 1.5);
     EXPECT_LE(seen, startSecs + 1.5 + 0.1); // the trace line was there by then
-    // The recorder keeps the duration and the rectangle.
+    // The recorder keeps the duration and the rectangle (the recording,
+    // which starts at once, moves one at the screen's top left corner one
+    // pixel in).
     const QByteArray settings = settingsFile();
     EXPECT_EQ(settingValue(settings, "Max File Time: "), QStringLiteral("15"));
-    EXPECT_EQ(settingValue(settings, "xTop: "), QStringLiteral("0"));
-    EXPECT_EQ(settingValue(settings, "yTop: "), QStringLiteral("0"));
-    EXPECT_EQ(settingValue(settings, "xBottom: "), QStringLiteral("320"));
-    EXPECT_EQ(settingValue(settings, "yBottom: "), QStringLiteral("240"));
+    EXPECT_EQ(settingValue(settings, "xTop: "), QStringLiteral("1"));
+    EXPECT_EQ(settingValue(settings, "yTop: "), QStringLiteral("1"));
+    EXPECT_EQ(settingValue(settings, "xBottom: "), QStringLiteral("321"));
+    EXPECT_EQ(settingValue(settings, "yBottom: "), QStringLiteral("241"));
 
     ASSERT_TRUE(waitUntil(
         [&] { return !bus.toRecorder(QStringLiteral("Message"), kEndNotice).isEmpty(); }, 25000));

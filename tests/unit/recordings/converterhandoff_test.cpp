@@ -41,7 +41,9 @@ protected:
     // A converter that writes its arguments, one per line, beside itself.
     QString fakeConverter(const QString& folder, const QString& name) {
         const QString program = folder + u'/' + name;
-        TempWorld::writeFile(program, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args\"\n");
+        // The arguments appear whole: written aside, then renamed.
+        TempWorld::writeFile(program, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args.part\"\n"
+                                      "mv \"$0.args.part\" \"$0.args\"\n");
         QFile::setPermissions(program, QFile::permissions(program) | QFile::ExeOwner);
         return program;
     }
