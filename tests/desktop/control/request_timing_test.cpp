@@ -119,6 +119,20 @@ TEST_P(RequestTiming, TheFileHoldsWhatWasShownBetweenThePresses) {
     EXPECT_LE(first, kMarginMs) << "the first moments after the start request are lost";
     EXPECT_GE(last, 0) << "the last moment before the stop request is lost";
     EXPECT_LE(last, kMarginMs) << "the file goes on after the stop request";
+
+    // The sound starts and ends with the picture.
+    const ProbeResult p = probeFile(file);
+    ASSERT_TRUE(p.ok && p.video() && p.audio()) << p.error.toStdString();
+    const StreamInfo& video = *p.video();
+    const StreamInfo& audio = *p.audio();
+    RecordProperty("audio_start_ms", int((audio.startTime - video.startTime) * 1000));
+    EXPECT_NEAR(audio.startTime, video.startTime, 0.1);
+    if (audio.duration > 0 && video.duration > 0) {
+        RecordProperty("audio_end_ms", int((audio.startTime + audio.duration - video.startTime -
+                                            video.duration) *
+                                           1000));
+        EXPECT_NEAR(audio.startTime + audio.duration, video.startTime + video.duration, 0.15);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
