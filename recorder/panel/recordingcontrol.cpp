@@ -213,6 +213,7 @@ void RecordingControl::recordToggle() {
         // The tick that took the request stopped the timer: the panel goes
         // on ticking, and the next request is heard.
         restartTimer();
+        takeRequestsSoon();
         return;
     }
     toggleGuard_ = true;
@@ -222,6 +223,7 @@ void RecordingControl::recordToggle() {
             QStringLiteral("Universal Audio Driver cannot be enabled in hide mode"));
         toggleGuard_ = false;
         restartTimer();
+        takeRequestsSoon();
         return;
     }
     if (!state.Recording)

@@ -32,6 +32,8 @@ namespace {
 using platform::xcb::Connection;
 using platform::xcb::Owned;
 using testsupport::clockFaceWhiteCells;
+using testsupport::ClockSpan;
+using testsupport::readClockSpan;
 using testsupport::renderClockFace;
 using testsupport::wallClockMs;
 
@@ -279,9 +281,24 @@ bool waitOrStop(int microseconds, bool watchInput, const sigset_t& runMask) {
 
 } // namespace
 
+// `clockface --read FILE`: the wall clock the first and the last frame of a
+// recording of the clock face show, and the frame count.
+int readFile(const char* file) {
+    const ClockSpan span = readClockSpan(QString::fromLocal8Bit(file), wallClockMs());
+    if (span.frames <= 0) {
+        std::fprintf(stderr, "clockface: cannot read %s\n", file);
+        return 1;
+    }
+    const auto ms = [](const std::optional<qint64>& v) { return v ? (long long)*v : -1LL; };
+    std::printf("frames %d first %lld last %lld\n", span.frames, ms(span.firstMs), ms(span.lastMs));
+    return span.firstMs && span.lastMs ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--read") == 0)
+        return readFile(argv[2]);
     if (argc != 5) {
-        std::fprintf(stderr, "usage: clockface X Y WIDTH HEIGHT\n");
+        std::fprintf(stderr, "usage: clockface X Y WIDTH HEIGHT\n       clockface --read FILE\n");
         return 2;
     }
     const auto x = number(argv[1]), y = number(argv[2]), width = number(argv[3]),

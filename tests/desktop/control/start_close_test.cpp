@@ -72,8 +72,11 @@ struct MutedSpeakers {
 TEST(RecordingStart, TheBasicThemeIsSwitchedOnAtTheStart) {
     RunningRecorder r({{"BasicTheme: ", "1"}, {"Protocol: ", "0"}});
     ASSERT_TRUE(r.ready) << r.recorder->output().toStdString();
-    // One that an earlier recording on this desktop started ends first.
-    ASSERT_TRUE(waitUntil([] { return !platform::findWindow(QStringLiteral("Sembal")); }, 20000));
+    // A switcher that an earlier recorder on this desktop started stays for
+    // as long as a window has the recorder's title, and this one has it too:
+    // it is ended first.
+    QProcess::execute(QStringLiteral("pkill"), {QStringLiteral("-x"), QStringLiteral("tembas")});
+    ASSERT_TRUE(waitUntil([] { return !platform::findWindow(QStringLiteral("Sembal")); }, 10000));
     r.recordKey();
     ASSERT_TRUE(waitUntil([&] { return r.recordingRuns(); }, 20000))
         << r.world.shownMessages().join('|').toStdString();
