@@ -7,6 +7,7 @@
 #include "recorder/audio/auxprograms.h"
 #include "recorder/audio/detailsdlg.h"
 #include "recorder/audio/uaddlg.h"
+#include "recorder/core/formats.h"
 #include "recorder/core/outsideprograms.h"
 #include "recorder/core/settingsstore.h"
 #include "recorder/core/startupfacts.h"
@@ -41,7 +42,7 @@ bool runDriverCommand(QWidget* parent) {
             "Not available in Background mode. Please disable the Background mode."));
         return false;
     }
-    if (!s.AudioGopher && s.Protocol != 0) {
+    if (!s.AudioGopher && !isFormat(s.Protocol, Format::Mpeg2)) {
         platform::messageBox(QStringLiteral("Only MPEG-2 can be used with Universal Audio Driver"));
         return false;
     }

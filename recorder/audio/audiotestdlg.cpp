@@ -8,6 +8,7 @@
 #include "recorder/audio/leveltest.h"
 #include "recorder/audio/speakerinput.h"
 #include "recorder/audio/testaudiofile.h"
+#include "recorder/core/formats.h"
 #include "recorder/core/outsideprograms.h"
 #include "recorder/core/settingsstore.h"
 #include "recorder/core/startupfacts.h"
@@ -458,7 +459,7 @@ void AudioTestDlg::closeWithPanelRestored(bool accepted) {
 
 void AudioTestDlg::onDriverCommand() {
     const SettingsStore& store = settingsStore();
-    if (!store.record.AudioGopher && store.record.Protocol != 0) {
+    if (!store.record.AudioGopher && !isFormat(store.record.Protocol, Format::Mpeg2)) {
         platform::messageBox(QStringLiteral("Only MPEG-2 can be used with Universal Audio Driver"));
         return;
     }

@@ -5,6 +5,7 @@
 #include "platform/core/messagebox.h"
 #include "platform/core/processexit.h"
 #include "platform/core/registry.h"
+#include "recorder/core/formats.h"
 #include "recorder/core/settingsformat.h"
 #include "recorder/core/startupfacts.h"
 
@@ -217,7 +218,7 @@ void SettingsStore::deriveAfterLoad() {
     MaxFileTimeText = maxFileTimeText(record.MaxFileTime);
     if (record.Bitcount != 24 && record.Bitcount != 32)
         record.Bitcount = 24;
-    if (record.Protocol == 2)
+    if (formatDescriptor(record.Protocol).dvd)
         DvdActive = true;
     if (!record.vSize.isEmpty()) {
         const qsizetype x = record.vSize.indexOf(u'x');

@@ -2,6 +2,8 @@
 // The capture rectangle as a build prepares it: moved off the screen's edge,
 // scaled from logical to device pixels, sized to what the encoders accept.
 
+#include "recorder/core/formats.h"
+
 #include <QRect>
 
 namespace recorder {
@@ -22,7 +24,7 @@ void zeroShift(CaptureRect& r);
 // formats 7 and 8, else 8) and puts right and bottom at left/top + size.
 void roundSize(CaptureRect& r, int multiple);
 inline int sizeMultipleFor(int protocol) {
-    return protocol == 7 || protocol == 8 ? 16 : 8;
+    return formatDescriptor(protocol).sizeMultiple;
 }
 
 // Logical to device pixels (fractions dropped), right and bottom kept inside

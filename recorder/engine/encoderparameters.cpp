@@ -1,5 +1,6 @@
 #include "recorder/engine/encoderparameters.h"
 
+#include "recorder/core/formats.h"
 #include "recorder/core/settingsstore.h"
 #include "recorder/engine/dvdoptions.h"
 
@@ -27,7 +28,7 @@ ParameterList mpeg2VideoEncoderParameters() {
     const bool dvdActive = s.DvdActive;
     std::int64_t rate = dvdActive ? std::int64_t(dvd.DvdVideoBitrate) * 1000
                                   : std::int64_t(s.record.VideoBitrate) * 1000;
-    if (!dvdActive && s.record.Protocol == 8)
+    if (!dvdActive && isFormat(s.record.Protocol, Format::Mpeg2ForMp4))
         rate *= 2;
     const auto r =
         static_cast<std::int32_t>(std::clamp<std::int64_t>(rate, 0, INT32_MAX - 1000000));

@@ -3,6 +3,7 @@
 
 #include "platform/core/messagebox.h"
 #include "platform/media/categories.h"
+#include "recorder/core/formats.h"
 #include "recorder/core/settingsstore.h"
 #include "recorder/core/startupfacts.h"
 #include "recorder/core/trace.h"
@@ -80,7 +81,7 @@ int configureInterleaving(RecordingEngine& g, int mode, std::int64_t interleave)
 
 int AviCodecFilterPlan(RecordingEngine& g) {
     Settings& s = settings();
-    if (s.Protocol == 4)
+    if (isFormat(s.Protocol, Format::Mpeg4Avi))
         s.VideoCodec = QLatin1String(kMpeg4AviCodec);
     if (!ScreenSourceStep(g, ScreenPlan::AviCodec))
         return 0;
@@ -142,7 +143,7 @@ int AviCodecConnectionPlan(RecordingEngine& g) {
             return 0;
         }
     }
-    if (g.PreviewActive && s.Protocol == 6) {
+    if (g.PreviewActive && isFormat(s.Protocol, Format::CodecAvi)) {
         if (!g.PreviewConverterFilter)
             g.PreviewActive = false;
         else
@@ -156,11 +157,11 @@ int AviCodecConnectionPlan(RecordingEngine& g) {
     if (!joinOrSay(g, g.MultiplexerFilter, "AVI Out", g.SinkFilter, "Input",
                    "Cannot connect Mux to File Writer"))
         return 0;
-    if (g.PreviewActive && s.Protocol == 4 && !renderPreview(g))
+    if (g.PreviewActive && isFormat(s.Protocol, Format::Mpeg4Avi) && !renderPreview(g))
         platform::messageBox(QStringLiteral("Cannot render tee"));
     if (!s.VideoOnly && !s.AudioOnly &&
         !configureInterleaving(g, platform::media::INTERLEAVE_FULL,
-                               s.Protocol == 4 ? 10000000 : -1))
+                               isFormat(s.Protocol, Format::Mpeg4Avi) ? 10000000 : -1))
         return 0;
     if (g.Grabber) {
         g.Grabber->SetBufferSamples(false);

@@ -2,6 +2,7 @@
 
 #include "platform/bus/windowbus.h"
 #include "platform/core/messagebox.h"
+#include "recorder/core/formats.h"
 #include "recorder/core/outsideprograms.h"
 #include "recorder/core/settingsstore.h"
 #include "recorder/core/startupfacts.h"
@@ -125,7 +126,7 @@ int buildForProtocol(RecordingEngine& g, const CaptureRect& rect) {
     case 8:
         if (sampleRateRefused(g, "MPEG-2/DVD require audio sample rates of 44100 or 48000"))
             return 0;
-        if (s.Protocol == 2) {
+        if (isFormat(s.Protocol, Format::Dvd)) {
             store.DvdActive = true;
             if (!ReadDvdOptions())
                 return 0;
@@ -144,9 +145,9 @@ int buildForProtocol(RecordingEngine& g, const CaptureRect& rect) {
         WmProfileBuilder& profiles = wmProfileBuilder();
         // Format 3 is the same file with the MPEG-4 video codec.
         constexpr int kMpeg4Codec = 1;
-        profiles.WmvCodecIndex = s.Protocol == 3                  ? kMpeg4Codec
-                                 : s.Screen == 0 && s.Spekto == 1 ? 4
-                                                                  : 0;
+        profiles.WmvCodecIndex = isFormat(s.Protocol, Format::WindowsMediaMpeg4) ? kMpeg4Codec
+                                 : s.Screen == 0 && s.Spekto == 1                ? 4
+                                                                                 : 0;
         // Rates a profile cannot describe are refused before anything is written.
         const int fps = s.VideoOnly ? frameRateForProfile() : int(s.FrameRate);
         const bool videoFits = s.AudioOnly || WmProfileBuilder::videoArgumentsValid(

@@ -1,5 +1,6 @@
 #include "recorder/panel/ownchanges.h"
 
+#include "recorder/core/formats.h"
 #include "recorder/core/settingsformat.h"
 #include "recorder/core/settingsstore.h"
 
@@ -72,7 +73,7 @@ bool OwnChanges::takeBack(SettingsStore& store) {
     for (const auto& [i, value] : before_)
         setValue(s, kSettingKeys[i].field, value);
     before_.clear();
-    store.DvdActive = s.Protocol == 2;
+    store.DvdActive = formatDescriptor(s.Protocol).dvd;
     store.MaxFileBytes = qint64(s.MaxFileSize) * 1048576;
     store.MaxFileTimeText = maxFileTimeText(s.MaxFileTime);
     store.saveSettings();

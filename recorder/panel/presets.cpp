@@ -1,5 +1,6 @@
 #include "recorder/panel/presets.h"
 
+#include "recorder/core/formats.h"
 #include "recorder/core/settingsstore.h"
 #include "recorder/engine/capturerect.h"
 #include "recorder/panel/formatchoice.h"
@@ -76,7 +77,7 @@ int applyPreset(SettingsStore& store, int preset, int videoBitrate, int audioBit
     for (const PresetRow& row : kPresets)
         if (row.preset.number == preset)
             s.Protocol = row.preset.protocol;
-    store.DvdActive = s.Protocol == 2;
+    store.DvdActive = formatDescriptor(s.Protocol).dvd;
     s.Screen = 0;
     s.VideoPreview = 1;
     s.VideoBitrate = videoBitrate;

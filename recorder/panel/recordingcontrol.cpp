@@ -9,6 +9,7 @@
 #include "recorder/audio/auxprograms.h"
 #include "recorder/audio/devicechecks.h"
 #include "recorder/audio/sourcediscovery.h"
+#include "recorder/core/formats.h"
 #include "recorder/core/messages.h"
 #include "recorder/core/messagesenders.h"
 #include "recorder/core/outsideprograms.h"
@@ -129,7 +130,8 @@ bool RecordingControl::preStartChecks() {
             return false;
         }
     }
-    if (f.IsVistaOrLater && s.Spekto != 0 && s.Protocol != 4 && !s.VideoOnly && !store.WaveInMode) {
+    if (f.IsVistaOrLater && s.Spekto != 0 && !isFormat(s.Protocol, Format::Mpeg4Avi) &&
+        !s.VideoOnly && !store.WaveInMode) {
         const audio::DeviceCheckResult audio = audio::runDeviceChecks();
         if (!audio.ok) {
             platform::messageBox(QString::fromLatin1(
@@ -166,7 +168,8 @@ bool RecordingControl::preStartChecks() {
             return false;
         }
     }
-    if (s.yBottom - s.yTop > 1100 && (s.Protocol == 0 || s.Protocol == 2) && !verticalWarned_) {
+    if (s.yBottom - s.yTop > 1100 && isFormat(s.Protocol, Format::Mpeg2, Format::Dvd) &&
+        !verticalWarned_) {
         verticalWarned_ = true;
         if (platform::messageBox(QStringLiteral("Vertical video resolution is greater than 1100! "
                                                 "Use MPEG-4 (AVI) or Windows Media video "
@@ -176,7 +179,9 @@ bool RecordingControl::preStartChecks() {
     }
     if (store.DvdActive && s.MaxFileTime > 0)
         ComputeDvdVideoBitrate(true);
-    if (s.VideoBitrate == 0 && s.VideoOnly && s.Protocol <= 3) {
+    if (s.VideoBitrate == 0 && s.VideoOnly &&
+        isFormat(s.Protocol, Format::Mpeg2, Format::WindowsMedia, Format::Dvd,
+                 Format::WindowsMediaMpeg4)) {
         platform::messageBox(QStringLiteral("Video bitrate not specified"));
         return false;
     }
@@ -256,7 +261,7 @@ void RecordingControl::stopPath() {
     if (f.StartedByScheduler && !scheduledOpen().address.isEmpty() && !browserTitle_.isEmpty() &&
         s.CloseBr)
         closeScheduledBrowser();
-    if (s.MakeDVD && s.Protocol == 2) {
+    if (s.MakeDVD && formatDescriptor(s.Protocol).dvd) {
         if (hooks.openRecordingsListForDvd)
             hooks.openRecordingsListForDvd();
         else // the recordings list that makes DVD folders is not part of this program yet
@@ -473,7 +478,7 @@ void RecordingControl::closeRecording() {
             platform::pumpWait(100);
     }
     if (ownGraph && state.Recording)
-        setStatusWindow(s.Protocol == 1 || s.Protocol == 3
+        setStatusWindow(formatDescriptor(s.Protocol).asf
                             ? QStringLiteral("Closing recording.\r\nPlease wait...This could take "
                                              "a few moments.")
                             : QStringLiteral("Closing recording.\r\nPlease wait..."));
@@ -499,7 +504,7 @@ void RecordingControl::closeRecording() {
     state.Recording = false;
     state.PauseState = 0;
     engine_.Flags.Recording = false;
-    if (ownGraph && (s.Protocol == 1 || s.Protocol == 3)) {
+    if (ownGraph && formatDescriptor(s.Protocol).asf) {
         const QString folder = s.RecordingFolder;
         QFile::remove(folder + QStringLiteral("/TRV_Merged.wmv"));
         replaceWithPausedMerge(folder + QStringLiteral("/TRV_Paused.wmv"));
@@ -511,7 +516,7 @@ void RecordingControl::closeRecording() {
     statusWindowText_.clear();
     pausedMs_ = 0;
     emit recordingClosed(recordingPath_);
-    if (s.Protocol == 8)
+    if (formatDescriptor(s.Protocol).convertsToMp4)
         startConversion();
 }
 
@@ -702,8 +707,9 @@ void RecordingControl::supervise() {
             if (++slowCount_ > 4) {
                 slowCount_ = 0;
                 lowestFps_ = std::min(lowestFps_, measured);
-                setStatus(s.Protocol == 1 ? QStringLiteral("(!) Frame Rate too high...Use MPEG-2")
-                                          : QStringLiteral("(!) Frame Rate too high..."));
+                setStatus(isFormat(s.Protocol, Format::WindowsMedia)
+                              ? QStringLiteral("(!) Frame Rate too high...Use MPEG-2")
+                              : QStringLiteral("(!) Frame Rate too high..."));
             }
         }
     } else if (ticks_ == 1) {
@@ -729,7 +735,8 @@ void RecordingControl::supervise() {
     f.managedAudio = managedAudio_;
     f.audioOnly = s.AudioOnly;
     f.videoOnly = s.VideoOnly;
-    f.videoBitrate = s.Protocol == 2 ? dvdValues().DvdVideoBitrate : s.VideoBitrate;
+    f.videoBitrate =
+        formatDescriptor(s.Protocol).dvd ? dvdValues().DvdVideoBitrate : s.VideoBitrate;
     f.audioBitrate = s.AudioBitrate;
     f.frameRate = int(s.FrameRate);
     f.measuredFps = int(state.MeasuredFps.load());

@@ -1,6 +1,7 @@
 #include "recorder/panel/recordingnames.h"
 
 #include "platform/core/messagebox.h"
+#include "recorder/core/formats.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -8,21 +9,7 @@
 namespace recorder {
 
 QString recordingExtension(int protocol) {
-    switch (protocol) {
-    case 1:
-    case 3:
-        return QStringLiteral(".wmv");
-    case 2:
-        return QStringLiteral(".dvd.mpg");
-    case 7:
-        return QStringLiteral(".mp4");
-    case 4:
-    case 5:
-    case 6:
-        return QStringLiteral(".avi");
-    default: // 0, and 8 (recorded as MPEG, converted afterwards)
-        return QStringLiteral(".mpg");
-    }
+    return QString::fromLatin1(formatDescriptor(protocol).extension);
 }
 
 QString cleanRecordingName(const QString& name) {

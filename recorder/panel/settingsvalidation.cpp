@@ -1,6 +1,7 @@
 #include "recorder/panel/settingsvalidation.h"
 
 #include "platform/core/messagebox.h"
+#include "recorder/core/formats.h"
 #include "recorder/core/settingsformat.h"
 #include "recorder/core/settingsstore.h"
 #include "recorder/core/startupfacts.h"
@@ -68,9 +69,10 @@ CloseResult closeSettings(SettingsStore& store, SettingsForm& form, const Settin
         s.Protocol = *form.protocol;
     else if (!form.format.isEmpty())
         s.Protocol = protocolForFormat(form.format);
-    if (s.Protocol < 6)
-        s.VideoCodec.clear();
-    store.DvdActive = s.Protocol == 2;
+    if (isFormat(s.Protocol, Format::Mpeg2, Format::WindowsMedia, Format::Dvd,
+                 Format::WindowsMediaMpeg4, Format::Mpeg4Avi, Format::UncompressedAvi))
+        s.VideoCodec.clear(); // only the installed-codec format has one
+    store.DvdActive = formatDescriptor(s.Protocol).dvd;
 
     // 2.
     if (uad && s.Hide) {
@@ -85,7 +87,9 @@ CloseResult closeSettings(SettingsStore& store, SettingsForm& form, const Settin
     s.VideoOnly = 0;
     if (form.recordVideo) {
         s.VideoBitrate = parseInt(form.videoBitrate);
-        if (s.VideoBitrate == 0 && (s.Protocol < 4 || s.Protocol == 8)) {
+        if (s.VideoBitrate == 0 &&
+            isFormat(s.Protocol, Format::Mpeg2, Format::WindowsMedia, Format::Dvd,
+                     Format::WindowsMediaMpeg4, Format::Mpeg2ForMp4)) {
             say("Video Bitrate not specified");
             return CloseResult::Stay;
         }
@@ -102,7 +106,8 @@ CloseResult closeSettings(SettingsStore& store, SettingsForm& form, const Settin
     }
     if (form.recordAudio) {
         s.AudioBitrate = parseInt(form.audioBitrate);
-        if (s.AudioBitrate == 0 && s.Protocol < 4) {
+        if (s.AudioBitrate == 0 && isFormat(s.Protocol, Format::Mpeg2, Format::WindowsMedia,
+                                            Format::Dvd, Format::WindowsMediaMpeg4)) {
             say("Audio Bitrate not specified");
             return CloseResult::Stay;
         }
@@ -145,7 +150,7 @@ CloseResult closeSettings(SettingsStore& store, SettingsForm& form, const Settin
     store.MaxFileTimeText = maxFileTimeText(s.MaxFileTime);
 
     // 7. A DVD holds 4 GB.
-    if (s.Protocol == 2) {
+    if (isFormat(s.Protocol, Format::Dvd)) {
         if (s.MaxFileTime == 0) {
             say("When DVD is selected you must specify a recording time");
             return CloseResult::Stay;
@@ -173,7 +178,7 @@ CloseResult closeSettings(SettingsStore& store, SettingsForm& form, const Settin
         return CloseResult::Stay;
 
     // 9. The DVD bit rate for this length, asked about once per run.
-    if (s.Protocol == 2 && !dvdBitrateDone) {
+    if (isFormat(s.Protocol, Format::Dvd) && !dvdBitrateDone) {
         if (ComputeDvdVideoBitrate(false) == 0)
             return CloseResult::Stay;
         dvdBitrateDone = true;
@@ -203,7 +208,7 @@ CloseResult closeSettings(SettingsStore& store, SettingsForm& form, const Settin
         env.setTopWindow(s.SetTopWindow != 0);
 
     // 13.
-    if (s.AudioGopher && s.Protocol != 0) {
+    if (s.AudioGopher && !isFormat(s.Protocol, Format::Mpeg2)) {
         say("Only MPEG-2 can be used with Universal Audio Driver");
         return CloseResult::Stay;
     }

@@ -1,6 +1,7 @@
 #include "recorder/panel/videooptionsdlg.h"
 
 #include "platform/core/messagebox.h"
+#include "recorder/core/formats.h"
 #include "recorder/core/settingsstore.h"
 #include "recorder/panel/formatchoice.h"
 #include "recorder/panel/formatdefaults.h"
@@ -58,7 +59,7 @@ VideoOptionsDlg::VideoOptionsDlg(QWidget* parent) : QDialog(parent) {
     hint_->setWordWrap(true);
     hint_->hide();
     layout->addWidget(hint_);
-    if (s.Protocol == 8 && Mp4Variant == 2) {
+    if (isFormat(s.Protocol, Format::Mpeg2ForMp4) && Mp4Variant == 2) {
         const std::optional<QString> size =
             suggestMp4Size(std::abs(s.xBottom - s.xTop), std::abs(s.yBottom - s.yTop));
         if (size) {
