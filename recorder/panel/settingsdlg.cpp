@@ -1,4 +1,5 @@
 #include "recorder/panel/settingsdlg.h"
+#include "recorder/core/formats.h"
 
 #include "recorder/panel/settingsdialogs.h"
 
@@ -260,7 +261,8 @@ void SettingsDlg::buildMenu() {
             fullScreen_->setEnabled(!st.AudioGopher);
             if (st.AudioGopher) {
                 fullScreen_->setChecked(st.Fullscreen != 0);
-                if (st.Protocol != 0 || format_->currentText() != QStringLiteral("MPEG-2")) {
+                if (!isFormat(st.Protocol, Format::Mpeg2) ||
+                    format_->currentText() != QStringLiteral("MPEG-2")) {
                     formatChanged(QStringLiteral("MPEG-2"));
                     settingsStore().saveSettings();
                 }
