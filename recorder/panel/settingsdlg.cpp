@@ -1,5 +1,4 @@
 #include "recorder/panel/settingsdlg.h"
-#include "recorder/core/formats.h"
 
 #include "recorder/panel/settingsdialogs.h"
 
@@ -7,6 +6,7 @@
 #include "platform/core/messagebox.h"
 #include "platform/desktop/folderchooser.h"
 #include "recorder/core/aboutdlg.h"
+#include "recorder/core/formats.h"
 #include "recorder/core/messagesenders.h"
 #include "recorder/core/outsideprograms.h"
 #include "recorder/core/settingsformat.h"
