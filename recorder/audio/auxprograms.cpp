@@ -66,7 +66,6 @@ int openDriverProgram() {
             ++waits;
         }
     }
-    audioState().ManagedAudio = true;
     platform::postMessage(title, platform::WM_SHOWWINDOW, platform::SW_SHOWNORMAL, 0);
     applyDriverTopmost();
     return 1;

@@ -6,7 +6,6 @@
 #include "recorder/audio/auxprograms.h"
 #include "recorder/core/settingsstore.h"
 #include "recorder/core/startupfacts.h"
-#include "recorder/engine/audiostate.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -94,7 +93,6 @@ void UADDlg::onEnableClicked() {
 void UADDlg::switchOff() {
     enable_->setChecked(false);
     settings().AudioGopher = 0;
-    audioState().ManagedAudio = false;
     const SettingsDialogLink& dialog = audioHooks().settingsDialog;
     if (dialog.enableFullScreen)
         dialog.enableFullScreen(true);
@@ -147,19 +145,15 @@ void UADDlg::switchOn() {
 void UADDlg::onClose() {
     SettingsStore& store = settingsStore();
     Settings& s = store.record;
-    AudioState& state = audioState();
     if (enable_->isChecked()) {
         s.AudioGopher = 1;
-        state.ManagedAudio = true;
         s.Hide = 0;
         if (!openDriverProgram()) {
             s.AudioGopher = 0;
-            state.ManagedAudio = false;
             enable_->setChecked(false);
         }
     } else {
         s.AudioGopher = 0;
-        state.ManagedAudio = false;
         const bool vista = facts().IsVistaOrLater;
         if (!vista || s.Spekto == 0)
             updateLevelProgram(1);

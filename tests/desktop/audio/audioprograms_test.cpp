@@ -70,10 +70,8 @@ TEST_F(AudioWorld, DriverWindowOpensOnceAndFollowsThePanel) {
     Settings& s = settings();
     s.AudioGopher = 1;
     s.OnTop = 1;
-    audioState().ManagedAudio = false;
     audioState().DriverWindowShown = false;
     ASSERT_EQ(openDriverProgram(), 1) << world.shownMessages().join(u'\n').toStdString();
-    EXPECT_TRUE(audioState().ManagedAudio);
     EXPECT_TRUE(
         waitUntil([&] { return trace().contains(QStringLiteral("Sonvex: topmost 1")); }, 5000))
         << trace().toStdString();
@@ -171,7 +169,6 @@ TEST_F(AudioWorld, DriverSwitchedOnThenOff) {
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
     }
     EXPECT_EQ(s.AudioGopher, 1);
-    EXPECT_TRUE(audioState().ManagedAudio);
     EXPECT_EQ(s.Delay, 1500);
     EXPECT_TRUE(platform::findWindow(QStringLiteral("USonvex")));
     EXPECT_TRUE(settingsFile().contains(QStringLiteral("Audio_Gopher: 1")));
@@ -191,7 +188,6 @@ TEST_F(AudioWorld, DriverSwitchedOnThenOff) {
     EXPECT_EQ(s.AudioGopher, 0);
     EXPECT_EQ(s.Spekto, 1);
     EXPECT_EQ(s.Delay, 0); // an empty box
-    EXPECT_FALSE(audioState().ManagedAudio);
     EXPECT_TRUE(waitUntil([] { return !platform::findWindow(QStringLiteral("USonvex")); }, 10000));
     EXPECT_TRUE(settingsFile().contains(QStringLiteral("Audio_Gopher: 0")));
 }
