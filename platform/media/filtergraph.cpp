@@ -275,6 +275,8 @@ void FilterGraph::prepareToLeaveStopped() {
             idle_.push_back(f);
         }
     }
+    // Where the recorded streams end is watched on every source.
+    cut_.attach(pipeline_.get());
 }
 
 void FilterGraph::pumpSlice() const {
@@ -326,10 +328,8 @@ HRESULT FilterGraph::Run() {
     const ChangeGuard guard(changing_);
     if (state_ == GraphState::Running)
         return S_OK;
-    if (state_ == GraphState::Stopped) {
+    if (state_ == GraphState::Stopped)
         prepareToLeaveStopped();
-        cut_.attach(pipeline_.get());
-    }
     if (gst_element_set_state(pipeline_.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
         gst_element_set_state(pipeline_.get(), GST_STATE_NULL);
         state_ = GraphState::Stopped;
@@ -356,10 +356,8 @@ HRESULT FilterGraph::Pause() {
     const ChangeGuard guard(changing_);
     if (state_ == GraphState::Paused)
         return S_OK;
-    if (state_ == GraphState::Stopped) {
+    if (state_ == GraphState::Stopped)
         prepareToLeaveStopped();
-        cut_.attach(pipeline_.get());
-    }
     if (gst_element_set_state(pipeline_.get(), GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE)
         return E_FAIL;
     state_ = GraphState::Paused;
