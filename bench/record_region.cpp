@@ -17,7 +17,7 @@
 #include "recorder/core/settingsstore.h"
 #include "recorder/core/startupfacts.h"
 #include "recorder/engine/recordingengine.h"
-#include "recorder/engine/recordinggraph.h"
+#include "recorder/panel/recordingstart.h"
 
 #include <QApplication>
 #include <QDir>
@@ -104,13 +104,14 @@ int main(int argc, char** argv) {
 
     using namespace recorder;
     RecordingEngine engine;
+    RecordingRequest request;
     // The settings templates of the program folder next to this build.
     const QString programs =
         QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin"));
     platform::setProgramFolder(programs);
     facts().ProgramFolder = programs;
     facts().monitorCount = platform::monitorCount;
-    engine.Screen.DesktopBounds = QGuiApplication::primaryScreen()->geometry();
+    request.screen.DesktopBounds = QGuiApplication::primaryScreen()->geometry();
     SettingsStore& store = settingsStore();
     if (!store.locateSettings())
         return 1;
@@ -132,23 +133,22 @@ int main(int argc, char** argv) {
     s.VideoPreview = 0;
     s.Hide = 0;
     store.saveSettings();
-    engine.OutputFileName = QFileInfo(args[9]).absoluteFilePath();
+    request.outputFile = QFileInfo(args[9]).absoluteFilePath();
 
     // The recorder loads its filters at start-up, not per recording.
     platform::media::FilterRegistry::instance();
     const double cpuBefore = cpuSeconds();
     // The recording's time runs from the moment the graph runs to its stop.
-    if (BuildAndRunRecordingGraph(engine) != 1) {
+    if (startRecording(engine, request, {}) != 1) {
         std::fprintf(stderr, "the recording did not start\n");
         return 1;
     }
-    const qint64 runningAt = engine.RunningSinceMs;
-    // The stop waits one second of its own.
+    const qint64 runningAt = engine.runningSinceMs();
     platform::pumpWait(
-        int(std::max<qint64>(0, qint64(seconds * 1000) - 1000 - (steadyNowMs() - runningAt))));
+        int(std::max<qint64>(0, qint64(seconds * 1000) - (steadyNowMs() - runningAt))));
     // Counted while running: stopping resets the counters.
-    const RateStats rate = sourceRateStats(engine.m_pGB->pipeline());
-    StopRecordingGraph(engine);
+    const RateStats rate = sourceRateStats(engine.pipeline());
+    engine.stop();
     const double recorded = (steadyNowMs() - runningAt) / 1000.0;
     const double cpu = cpuSeconds() - cpuBefore;
     std::printf("recorded=%.2f captured=%llu written=%llu repeated=%llu dropped=%llu cpu=%.3f\n",
@@ -156,6 +156,6 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(rate.out),
                 static_cast<unsigned long long>(rate.duplicated),
                 static_cast<unsigned long long>(rate.dropped), cpu);
-    ResetMainGraph(engine);
+    engine.reset();
     return 0;
 }

@@ -3,7 +3,6 @@
 // recorder itself writes into that folder, as a starting corpus.
 
 #include "platform/wmformat/profile.h"
-#include "recorder/core/settingsstore.h"
 #include "recorder/engine/wmprofilebuilder.h"
 
 #include <QByteArray>
@@ -19,9 +18,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         return 0;
     const QString folder = QString::fromLocal8Bit(seeds);
     QDir().mkpath(folder);
-    recorder::settingsStore().DataFolder = folder;
-    recorder::WmProfileBuilder& builder = recorder::wmProfileBuilder();
-    const QString written = recorder::WmProfileBuilder::profilePath();
+    recorder::WmProfileBuilder builder;
+    builder.DataFolder = folder;
+    const QString written = builder.profilePath();
     auto keep = [&](const char* name) {
         QFile::remove(folder + u'/' + QLatin1String(name));
         QFile::rename(written, folder + u'/' + QLatin1String(name));

@@ -3,7 +3,7 @@
 #include "outside/common/standin.h"
 #include "recorder/audio/auxprograms.h"
 #include "recorder/core/outsideprograms.h"
-#include "recorder/engine/recordinggraph.h"
+#include "recorder/panel/recordingstart.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -45,24 +45,24 @@ CaptureProcess::CaptureProcess(CaptureArgs args)
         fail(QStringLiteral("the sound source failed: %1").arg(detail));
     });
 
-    engine_.OutputFileName = QFileInfo(args_.file).absoluteFilePath();
-    engine_.Flags.StopRequest = &stopping_;
+    request_.outputFile = QFileInfo(args_.file).absoluteFilePath();
+    request_.stopRequest = &stopping_;
+    request_.recordingRuns = true;
     if (const QScreen* screen = QGuiApplication::primaryScreen())
-        engine_.Screen.DesktopBounds = screen->geometry();
-    // A failure of the running graph: it has been stopped and what was
-    // written kept; leave from the event loop, not from inside the graph's
-    // error handler.
-    engine_.Hooks.recordingFailed = [this](const QString& detail) {
-        QTimer::singleShot(0, this, [this, detail] {
-            fail(QStringLiteral("the recording failed: %1").arg(detail));
-        });
-    };
-    engine_.Hooks.startSilenceProgram = recorder::startSilenceProgram;
+        request_.screen.DesktopBounds = screen->geometry();
+}
+
+// A failure of the running graph: it has been stopped and what was written
+// kept; leave from the event loop, not from inside the graph's error handler.
+void CaptureProcess::EngineNews::recordingFailed(const QString& detail) {
+    QTimer::singleShot(0, &owner, [this, detail] {
+        owner.fail(QStringLiteral("the recording failed: %1").arg(detail));
+    });
 }
 
 CaptureProcess::~CaptureProcess() {
     watch_.stop();
-    recorder::ResetMainGraph(engine_);
+    engine_.reset();
 }
 
 bool CaptureProcess::start(QString* error) {
@@ -133,17 +133,16 @@ void CaptureProcess::beginRecording() {
     // The graph opens the source itself.
     watch_.stop();
     state_ = State::Starting;
-    engine_.Flags.Recording = true;
-    const int built = recorder::BuildAndRunRecordingGraph(engine_);
+    const int built = recorder::startRecording(engine_, request_, {});
     if (state_ == State::Ending)
         return; // a failure while building already ended it
     if (built != 1) {
-        engine_.Flags.Recording = false;
         fail(QStringLiteral("the recording could not start"));
         return;
     }
+    recorder::startSilenceProgram();
     state_ = State::Recording;
-    outside::traceLine(QStringLiteral("recording %1").arg(engine_.OutputFileName));
+    outside::traceLine(QStringLiteral("recording %1").arg(request_.outputFile));
     notify(screenCaptureMessage_, kRecordingNotice, 0);
     rateTimer_.start();
     if (endWanted_ >= 0) {
@@ -169,7 +168,7 @@ void CaptureProcess::pause() {
     }
     pauseWanted_ = false;
     rateTimer_.stop();
-    recorder::PauseRecordingGraph(engine_);
+    engine_.pause();
     state_ = State::Paused;
     outside::traceLine(QStringLiteral("paused"));
 }
@@ -178,10 +177,13 @@ void CaptureProcess::resume() {
     pauseWanted_ = false;
     if (state_ != State::Paused)
         return;
-    if (recorder::RunRecordingGraph(engine_) != 1) {
+    const recorder::EngineOutcome resumed = engine_.run();
+    recorder::showOutcome(resumed, {});
+    if (!resumed.ok) {
         fail(QStringLiteral("the recording could not resume"));
         return;
     }
+    recorder::startSilenceProgram();
     state_ = State::Recording;
     rateTimer_.start();
     outside::traceLine(QStringLiteral("resumed"));
@@ -206,15 +208,14 @@ void CaptureProcess::end(int exitCode) {
     recorderCheck_.stop();
     watch_.stop();
     if (was == State::Recording || was == State::Paused) {
-        recorder::StopRecordingGraph(engine_);
-        outside::traceLine(QStringLiteral("finished %1").arg(engine_.OutputFileName));
+        engine_.stop();
+        outside::traceLine(QStringLiteral("finished %1").arg(request_.outputFile));
         if (exitCode == 0)
             notify(screenCaptureMessage_, kFinishedNotice, 0);
     } else if (was == State::Listening) {
         outside::traceLine(QStringLiteral("ended before any sound; nothing was written"));
     }
-    recorder::ResetMainGraph(engine_);
-    engine_.Flags.Recording = false;
+    engine_.reset();
     // Posted notices leave in order; a call that waits for the bus's answer
     // makes sure they have left before the process does.
     platform::findWindow(text(recorder::titles::kFrame));
@@ -231,7 +232,7 @@ void CaptureProcess::fail(const QString& why) {
 }
 
 void CaptureProcess::reportFrameRate() {
-    const int rate = engine_.Timing.GrabberFps.load();
+    const int rate = engine_.timing().GrabberFps.load();
     // No rate has been measured before the first hundred frames.
     if (state_ == State::Recording && rate > 0)
         notify(pushMessage_, rate, 1);

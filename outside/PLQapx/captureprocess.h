@@ -17,6 +17,7 @@
 #include "outside/PLQapx/soundwatch.h"
 #include "platform/bus/windowbus.h"
 #include "recorder/engine/recordingengine.h"
+#include "recorder/engine/recordingrequest.h"
 
 #include <QObject>
 #include <QTimer>
@@ -59,7 +60,14 @@ private:
     void notify(platform::MessageId message, qint64 wParam, qint64 lParam);
 
     CaptureArgs args_;
-    recorder::RecordingEngine engine_;
+    // The engine's news of a failed recording.
+    struct EngineNews : recorder::EngineHost {
+        explicit EngineNews(CaptureProcess& owner) : owner(owner) {}
+        void recordingFailed(const QString& detail) override;
+        CaptureProcess& owner;
+    } news_{*this};
+    recorder::RecordingEngine engine_{news_};
+    recorder::RecordingRequest request_; // the file, the screen, the stop flag
     SoundWatch watch_;
     std::unique_ptr<platform::OwnedTitle> title_;
     QTimer rateTimer_;     // once a second while recording

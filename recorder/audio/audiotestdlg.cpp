@@ -13,7 +13,7 @@
 #include "recorder/core/settingsstore.h"
 #include "recorder/core/startupfacts.h"
 #include "recorder/core/trace.h"
-#include "recorder/engine/audiostate.h"
+#include "recorder/core/audiostate.h"
 #include "recorder/engine/capturesources.h"
 #include "recorder/engine/graphtoolkit.h"
 #include "recorder/engine/recordingengine.h"
@@ -291,12 +291,10 @@ void AudioTestDlg::onTest() {
         return;
     }
     tearDownTestGraph();
-    testGraph_ = std::make_unique<RecordingEngine>();
     // The chosen source records while the test sound plays; the level
     // program measures the source of that recording, so the verdict is the
     // chosen source's own.
-    if (platform::media::SUCCEEDED(CreateMainGraph(*testGraph_)) &&
-        BuildAudioTestGraph(*testGraph_) && startTestRecording()) {
+    if (buildTestGraph() && startTestRecording()) {
         setReport(QStringLiteral("\r\nStarting audio test\r\n"));
         if (store.saveSettings()) {
             appendReport(QStringLiteral("\r\nPlaying sound. Trying to record...\r\n"));
@@ -328,20 +326,19 @@ void AudioTestDlg::startLevelTest() {
 }
 
 bool AudioTestDlg::startTestRecording() {
-    FilterGraph* control = testGraph_ ? testGraph_->m_pMC : nullptr;
-    if (!control)
+    if (!testGraph_)
         return false;
-    if (platform::media::FAILED(control->Run())) {
+    if (!testGraph_->runAudioTest()) {
         DebugTrace(QStringLiteral("Audio test: the test recording did not start: %1")
-                       .arg(control->lastError()));
+                       .arg(testGraph_->lastError()));
         return false;
     }
     return true;
 }
 
 void AudioTestDlg::stopTestRecording() {
-    if (testGraph_ && testGraph_->m_pMC)
-        testGraph_->m_pMC->Stop();
+    if (testGraph_)
+        testGraph_->stopAudioTest();
 }
 
 void AudioTestDlg::onSoundRecorded() {
@@ -403,9 +400,7 @@ void AudioTestDlg::onOk() {
         !GetPin(source, platform::media::PinDirection::Output, s.AudioOutput))
         s.AudioOutput.clear();
     if (s.AudioOutput.isEmpty()) {
-        testGraph_ = std::make_unique<RecordingEngine>();
-        const bool built = platform::media::SUCCEEDED(CreateMainGraph(*testGraph_)) &&
-                           BuildAudioTestGraph(*testGraph_);
+        const bool built = buildTestGraph();
         tearDownTestGraph();
         if (!built || s.AudioOutput.isEmpty()) {
             platform::messageBox(
@@ -474,11 +469,23 @@ void AudioTestDlg::onDriverCommand() {
     QDialog::reject();
 }
 
+bool AudioTestDlg::buildTestGraph() {
+    SettingsStore& store = settingsStore();
+    Settings& s = store.record;
+    testGraph_ = std::make_unique<RecordingEngine>();
+    const EngineOutcome built = testGraph_->buildAudioTest(s.AudioSource);
+    // The pin the test joined (or tried first) is the one the recordings use.
+    if (!built.values.AudioOutput.isEmpty())
+        s.AudioOutput = built.values.AudioOutput;
+    for (const EngineMessage& message : built.messages)
+        platform::messageBox(message.text);
+    return built.ok && store.saveSettings();
+}
+
 void AudioTestDlg::tearDownTestGraph() {
     if (!testGraph_)
         return;
-    TearDownMainGraph(*testGraph_);
-    ReleaseMainGraph(*testGraph_);
+    testGraph_->releaseGraph();
     testGraph_.reset();
 }
 

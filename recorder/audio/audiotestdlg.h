@@ -20,7 +20,7 @@ class QPlainTextEdit;
 class QPushButton;
 
 namespace recorder {
-struct RecordingEngine;
+class RecordingEngine;
 }
 
 namespace recorder::audio {
@@ -75,6 +75,8 @@ private:
     // The test graph runs (the chosen source records) until the verdict.
     bool startTestRecording();
     void stopTestRecording();
+    // The test graph of the chosen source; false after its messages.
+    bool buildTestGraph();
     void tearDownTestGraph();
     void closeWithPanelRestored(bool accepted);
 

@@ -8,7 +8,7 @@
 #include "recorder/core/settingsstore.h"
 #include "recorder/core/startupfacts.h"
 #include "recorder/core/trace.h"
-#include "recorder/engine/audiostate.h"
+#include "recorder/core/audiostate.h"
 
 namespace recorder {
 

@@ -19,11 +19,10 @@ QString hex(HRESULT status) {
 }
 } // namespace
 
-HRESULT setupAsfWriter(const QString& outputFileName, platform::media::FilterGraph* graph,
-                       platform::media::FilterPtr& writerSlot) {
+HRESULT setupAsfWriter(WmProfileBuilder& profiles, const QString& outputFileName,
+                       platform::media::FilterGraph* graph, platform::media::FilterPtr& writerSlot) {
     const QString fileName = outputFileName.left(259);
-    WmProfileBuilder& profiles = wmProfileBuilder();
-    profiles.loadProfileFile(WmProfileBuilder::profilePath());
+    profiles.loadProfileFile(profiles.profilePath());
 
     writerSlot = platform::media::FilterRegistry::instance().createByClass(
         platform::wmformat::CLSID_WMAsfWriter);
@@ -80,7 +79,7 @@ HRESULT setupAsfWriter(const QString& outputFileName, platform::media::FilterGra
         DebugTrace(QStringLiteral("\r\nFailed to set profile!  hr=0x%1\n").arg(hex(status)));
         return status;
     }
-    QFile::remove(WmProfileBuilder::profilePath());
+    QFile::remove(profiles.profilePath());
     DebugTrace(QStringLiteral("\r\nADD ASF WRITER OK pASFWriter=0x%1")
                    .arg(quintptr(writerSlot.get()), 0, 16));
     return status;

@@ -9,10 +9,12 @@
 
 namespace recorder {
 
-// Loads "KemoProf.prx", creates the writer into `writerSlot`, gives it the
+class WmProfileBuilder;
+
+// Loads the profile file `profiles` wrote, creates the writer into `writerSlot`, gives it the
 // output file, adds it to `graph` as "Mux" and configures it from the
 // profile; the status (every failure traced, none shown).
-platform::media::HRESULT setupAsfWriter(const QString& outputFileName,
+platform::media::HRESULT setupAsfWriter(WmProfileBuilder& profiles, const QString& outputFileName,
                                         platform::media::FilterGraph* graph,
                                         platform::media::FilterPtr& writerSlot);
 

@@ -1,44 +1,48 @@
 #pragma once
 // The capture sources of a recording and what the engine tells the MPEG
 // filters: the two screen sources and their set-up, the audio source (named,
-// loopback or wave-in) with the questions around a missing one, the
-// parameter sets, the audio hints, and the audio test graph. Each returns 1
-// done, 0 failed (after its message, where it has one). Main thread only.
+// loopback or wave-in) with the question around a missing one, the
+// parameter sets, and the audio test graph. Each returns 1 done, 0 failed
+// (the failure, where it has one, is in the engine's outcome). Main thread
+// only.
 
 #include "platform/media/filter.h"
 #include "recorder/engine/encoderparameters.h"
-#include "recorder/engine/recordingengine.h"
+#include "recorder/engine/enginestate.h"
 
 namespace recorder {
 
-int CreateBackgroundScreenSource(RecordingEngine& g);
-int ConfigureBackgroundScreenSource(RecordingEngine& g);
-int ConfigureScreenDevice(RecordingEngine& g);
+int CreateBackgroundScreenSource(EngineState& g);
+int ConfigureBackgroundScreenSource(EngineState& g);
+int ConfigureScreenDevice(EngineState& g);
 
-int AddAudioSource(RecordingEngine& g);
-int CreateLoopbackAudioSource(RecordingEngine& g);
-int ConfigureLoopbackAudioSource(RecordingEngine& g);
-int PromptForAudioSource(RecordingEngine& g);
-void ReportAudioConnectFailure();
+int AddAudioSource(EngineState& g);
+int CreateLoopbackAudioSource(EngineState& g);
+int ConfigureLoopbackAudioSource(EngineState& g);
+// No source of that name: with no name at all the search is asked for,
+// otherwise the build fails.
+int PromptForAudioSource(EngineState& g);
+// The sound cannot be joined: the failure's text, and the named source is
+// to be forgotten; returns 0.
+int ReportAudioConnectFailure(EngineState& g);
 
-int ConfigureMpegSink(RecordingEngine& g);
-int ConfigureMpegMux(RecordingEngine& g);
-int ConfigureScaler(RecordingEngine& g);
-int ConfigureMpeg2VideoEncoder(RecordingEngine& g);
-int ConfigureMpegAudioEncoder(RecordingEngine& g);
+int ConfigureMpegSink(EngineState& g);
+int ConfigureMpegMux(EngineState& g);
+int ConfigureScaler(EngineState& g);
+int ConfigureMpeg2VideoEncoder(EngineState& g);
+int ConfigureMpegAudioEncoder(EngineState& g);
 
 // Writes a parameter list to a filter's parameter set and commits it.
 int applyParameters(const platform::media::FilterPtr& filter, const ParameterList& list);
 
-void ShowAudioHints(RecordingEngine& g);
-int BuildAudioTestGraph(RecordingEngine& g);
+int BuildAudioTestGraph(EngineState& g);
 
 // The audio input category's entry `name` added to the main graph; empty
 // when there is none.
-platform::media::FilterPtr addAudioInput(RecordingEngine& g, const QString& name);
+platform::media::FilterPtr addAudioInput(EngineState& g, const QString& name);
 
-// 29.97 and 23.97 frames/s become 30 and 24 (the setting itself changes).
-void roundVideoFrameRate();
+// 29.97 and 23.97 frames/s become 30 and 24.
+void roundVideoFrameRate(Settings& s);
 
 inline constexpr char kAudioHintsText[] =
     "\r\nWINDOWS 7 / VISTA - AUDIO SETUP\r\n\r\nRight click the speaker icon on the task bar then "

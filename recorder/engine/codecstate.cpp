@@ -3,23 +3,13 @@
 #include "platform/core/knownfolders.h"
 #include "platform/media/categories.h"
 #include "platform/media/devenum.h"
-#include "recorder/core/settingsstore.h"
 #include "recorder/core/trace.h"
-#include "recorder/engine/enginehooks.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
 
 namespace recorder {
-
-namespace {
-
-void* ownerOf(const EngineHooks& hooks) {
-    return reinterpret_cast<void*>(hooks.panelWindow ? hooks.panelWindow() : 0);
-}
-
-} // namespace
 
 QByteArray& HeldCodecState() {
     static QByteArray held;
@@ -35,15 +25,14 @@ bool codecNameFitsAFileName(const QString& name) {
     return true;
 }
 
-QString codecStatePath() {
-    const QString& name = settings().VideoCodec;
+QString codecStatePath(const QString& name) {
     if (!codecNameFitsAFileName(name))
         return {};
     return platform::programPath(QStringLiteral("Codec Data/%1.bin").arg(name));
 }
 
-int SaveCodecState(const QByteArray& state) {
-    const QString path = codecStatePath();
+int SaveCodecState(const QString& codecName, const QByteArray& state) {
+    const QString path = codecStatePath(codecName);
     if (path.isEmpty())
         return 0;
     QDir().mkpath(platform::programPath(QStringLiteral("Codec Data")));
@@ -55,8 +44,8 @@ int SaveCodecState(const QByteArray& state) {
     return file.commit() ? 1 : 0;
 }
 
-int LoadCodecState() {
-    const QString path = codecStatePath();
+int LoadCodecState(const QString& codecName) {
+    const QString path = codecStatePath(codecName);
     if (path.isEmpty())
         return 0;
     QFile file(path);
@@ -66,13 +55,14 @@ int LoadCodecState() {
     return 1;
 }
 
-void ApplyCodecState(platform::media::CompressDialogs& codec, const EngineHooks& hooks) {
-    if (LoadCodecState()) {
+void ApplyCodecState(platform::media::CompressDialogs& codec, const QString& codecName,
+                     std::uintptr_t owner) {
+    if (LoadCodecState(codecName)) {
         if (!HeldCodecState().isEmpty())
             codec.SetState(HeldCodecState());
         return;
     }
-    codec.ShowDialog(platform::media::VfwCompressDialog_Config, ownerOf(hooks));
+    codec.ShowDialog(platform::media::VfwCompressDialog_Config, reinterpret_cast<void*>(owner));
     QByteArray state;
     if (platform::media::SUCCEEDED(codec.GetState(state)) && !state.isEmpty()) {
         HeldCodecState() = state;
@@ -80,11 +70,11 @@ void ApplyCodecState(platform::media::CompressDialogs& codec, const EngineHooks&
     }
 }
 
-void ApplyHeldCodecState(platform::media::CompressDialogs& codec, const EngineHooks& hooks) {
+void ApplyHeldCodecState(platform::media::CompressDialogs& codec, std::uintptr_t owner) {
     if (!HeldCodecState().isEmpty())
         codec.SetState(HeldCodecState());
     else
-        codec.ShowDialog(platform::media::VfwCompressDialog_Config, ownerOf(hooks));
+        codec.ShowDialog(platform::media::VfwCompressDialog_Config, reinterpret_cast<void*>(owner));
 }
 
 QStringList ListVideoCompressors() {

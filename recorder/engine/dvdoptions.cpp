@@ -1,40 +1,24 @@
 #include "recorder/engine/dvdoptions.h"
 
-#include "platform/core/messagebox.h"
-#include "recorder/core/settingsstore.h"
-
 namespace recorder {
 
-DvdValues& dvdValues() {
-    static DvdValues values;
-    return values;
-}
-
-int ReadDvdOptions() {
-    SettingsStore& store = settingsStore();
-    DvdValues& dvd = dvdValues();
-    const int mode = store.record.DvdMode;
-    if (mode == 0) {
-        platform::messageBox(QStringLiteral("DVD options are not specified..."));
-        return 0;
-    }
-    store.DvdActive = (mode & kDvdModeOutput) != 0;
+QString ReadDvdOptions(int mode, DvdValues& dvd, DvdFrame& frame) {
+    if (mode == 0)
+        return QStringLiteral("DVD options are not specified...");
+    frame.active = (mode & kDvdModeOutput) != 0;
     const bool ntsc = (mode & kDvdModeNtsc) != 0;
     const bool pal = (mode & kDvdModePal) != 0;
-    if (!ntsc && !pal) {
-        platform::messageBox(QStringLiteral("TV standard NTSC/PAL not specified..."));
-        return 0;
-    }
+    if (!ntsc && !pal)
+        return QStringLiteral("TV standard NTSC/PAL not specified...");
     dvd.DvdMuxMode = 7;
-    dvd.DvdVideoFormat = store.DvdActive ? (ntsc ? 4 : 3) : 0;
+    dvd.DvdVideoFormat = frame.active ? (ntsc ? 4 : 3) : 0;
+    frame.width = 720;
     if (ntsc) {
         dvd.DvdTvStandard = 2;
-        store.ResizeWidth = 720;
-        store.ResizeHeight = 480;
+        frame.height = 480;
     } else {
         dvd.DvdTvStandard = 1;
-        store.ResizeWidth = 720;
-        store.ResizeHeight = 576;
+        frame.height = 576;
     }
     if (mode & kDvdModeAspect11)
         dvd.DvdAspectCode = 0;
@@ -44,40 +28,7 @@ int ReadDvdOptions() {
         dvd.DvdAspectCode = 3;
     else
         dvd.DvdAspectCode = 0;
-    return 1;
-}
-
-int ComputeDvdVideoBitrate(bool quiet) {
-    const SettingsStore& store = settingsStore();
-    DvdValues& dvd = dvdValues();
-    if (!store.DvdActive)
-        return 1;
-    const long long seconds = store.record.MaxFileTime;
-    if (seconds == 0)
-        return 0;
-    // Estimated size in kilobytes, sound included, against about 4.1 million.
-    auto tooBig = [&](int rate) { return (rate + 1500LL) * seconds / 8 >= 4100000; };
-    dvd.DvdVideoBitrate = 8000;
-    bool asked = quiet;
-    while (tooBig(dvd.DvdVideoBitrate)) {
-        dvd.DvdVideoBitrate -= 100;
-        if (dvd.DvdVideoBitrate < 2000 && !asked) {
-            asked = true;
-            const int answer = platform::messageBox(
-                QStringLiteral(
-                    "The bitrate necessary to produce a DVD size smaller than 4 GB is too "
-                    "low (%1 kbps). This may result in decresed video quality. Check the "
-                    "specified Recording Time.\n\nContinue ?")
-                    .arg(dvd.DvdVideoBitrate),
-                platform::MB_YESNO);
-            if (answer == platform::IDNO)
-                return 0;
-        }
-        // A very long limit would take the rate below zero; nothing gets smaller than 100.
-        if (dvd.DvdVideoBitrate <= 100)
-            break;
-    }
-    return 1;
+    return {};
 }
 
 } // namespace recorder

@@ -2,7 +2,9 @@
 // The DVD values of a recording: multiplexer mode, the encoder's video
 // format, TV standard and aspect, and the video bit rate that keeps a
 // recording of the set length on one DVD. Reset before every build; the bit
-// rate is kept for the whole run. Use from the user-interface thread.
+// rate is decided with the settings and kept for the whole run.
+
+#include <QString>
 
 namespace recorder {
 
@@ -22,8 +24,6 @@ struct DvdValues {
     }
 };
 
-DvdValues& dvdValues();
-
 // Bits of the DVD_Mode setting.
 inline constexpr int kDvdModeOutput = 1 << 0;
 inline constexpr int kDvdModeNtsc = 1 << 1;
@@ -32,12 +32,15 @@ inline constexpr int kDvdModeAspect11 = 1 << 3;
 inline constexpr int kDvdModeAspect43 = 1 << 4;
 inline constexpr int kDvdModeAspect169 = 1 << 5;
 
-// Reads DvdMode into the DVD values (and the output size); 0 after its
-// message when the options are incomplete.
-int ReadDvdOptions();
+// Whether the DVD output is on, and the frame it is scaled to.
+struct DvdFrame {
+    bool active = false;
+    int width = 0;
+    int height = 0;
+};
 
-// The video bit rate that keeps MaxFileTime on one DVD; 1 done, 0 when there
-// is no time limit or the user declined a low rate.
-int ComputeDvdVideoBitrate(bool quiet);
+// Reads the DVD_Mode bits into the DVD values and the frame; empty when
+// done, otherwise the message that says what the options lack.
+QString ReadDvdOptions(int mode, DvdValues& dvd, DvdFrame& frame);
 
 } // namespace recorder

@@ -1,8 +1,6 @@
 #include "recorder/engine/encoderparameters.h"
 
 #include "recorder/core/formats.h"
-#include "recorder/core/settingsstore.h"
-#include "recorder/engine/dvdoptions.h"
 
 namespace recorder {
 
@@ -10,30 +8,27 @@ ParameterList mpegSinkParameters() {
     return {{params::kSinkMode, 1, ParameterType::AsRead}};
 }
 
-ParameterList mpegMuxParameters() {
-    const int mode = settingsStore().DvdActive ? dvdValues().DvdMuxMode : 1;
+ParameterList mpegMuxParameters(const EncoderInputs& in, const DvdValues& dvd) {
+    const int mode = in.dvdActive ? dvd.DvdMuxMode : 1;
     return {{params::kMuxMode, mode, ParameterType::AsRead}};
 }
 
-ParameterList scalerParameters() {
-    const SettingsStore& s = settingsStore();
-    return {{params::kScalerActive, s.ResizeActive ? 1 : 0, ParameterType::UInt},
-            {params::kScalerWidth, s.ResizeWidth, ParameterType::AsRead},
-            {params::kScalerHeight, s.ResizeHeight, ParameterType::AsRead}};
+ParameterList scalerParameters(const EncoderInputs& in) {
+    return {{params::kScalerActive, in.resizeActive ? 1 : 0, ParameterType::UInt},
+            {params::kScalerWidth, in.resizeWidth, ParameterType::AsRead},
+            {params::kScalerHeight, in.resizeHeight, ParameterType::AsRead}};
 }
 
-ParameterList mpeg2VideoEncoderParameters() {
-    const SettingsStore& s = settingsStore();
-    DvdValues& dvd = dvdValues();
-    const bool dvdActive = s.DvdActive;
-    std::int64_t rate = dvdActive ? std::int64_t(dvd.DvdVideoBitrate) * 1000
-                                  : std::int64_t(s.record.VideoBitrate) * 1000;
-    if (!dvdActive && isFormat(s.record.Protocol, Format::Mpeg2ForMp4))
+ParameterList mpeg2VideoEncoderParameters(const EncoderInputs& in, DvdValues& dvd) {
+    const bool dvdActive = in.dvdActive;
+    std::int64_t rate = dvdActive ? std::int64_t(in.dvdVideoBitrate) * 1000
+                                  : std::int64_t(in.videoBitrate) * 1000;
+    if (!dvdActive && isFormat(in.protocol, Format::Mpeg2ForMp4))
         rate *= 2;
     const auto r =
         static_cast<std::int32_t>(std::clamp<std::int64_t>(rate, 0, INT32_MAX - 1000000));
-    const bool ntsc = (s.record.DvdMode & kDvdModeNtsc) != 0;
-    const bool pal = (s.record.DvdMode & kDvdModePal) != 0;
+    const bool ntsc = (in.dvdMode & kDvdModeNtsc) != 0;
+    const bool pal = (in.dvdMode & kDvdModePal) != 0;
     dvd.DvdVideoFormat = dvdActive && ntsc ? 4 : dvdActive && pal ? 3 : 0;
     using T = ParameterType;
     return {
@@ -70,8 +65,8 @@ int layer2BitrateIndex(int kbps) {
     }
 }
 
-ParameterList mpegAudioEncoderParameters() {
-    const int index = layer2BitrateIndex(settingsStore().record.AudioBitrate);
+ParameterList mpegAudioEncoderParameters(const EncoderInputs& in) {
+    const int index = layer2BitrateIndex(in.audioBitrate);
     if (index < 0)
         return {};
     return {{params::kAudioRateIndex, index, ParameterType::Int}};

@@ -1,8 +1,10 @@
 #pragma once
 // The parameter sets given to the MPEG filters: which parameter identifiers
 // get which 32-bit values, in the order they are written, computed from the
-// settings and the DVD values. Applying a set to a filter is the graph's job;
-// these functions only say what to write.
+// recording's values and the DVD values. Applying a set to a filter is the
+// graph's job; these functions only say what to write.
+
+#include "recorder/engine/dvdoptions.h"
 
 #include <QVector>
 
@@ -43,13 +45,26 @@ inline constexpr char kAspect[] = "{57B6D4ED-52D6-4099-9528-C10995465C00}";
 inline constexpr char kAudioRateIndex[] = "{43662001-6552-4F28-81C7-4227048B0A41}";
 } // namespace params
 
+// What the parameter sets are computed from.
+struct EncoderInputs {
+    int protocol = 0;        // the output format's number
+    int videoBitrate = 0;    // kbit/s
+    int audioBitrate = 0;    // kbit/s
+    int dvdMode = 0;         // the DVD_Mode bits
+    bool dvdActive = false;  // the DVD path is taken
+    bool resizeActive = false;
+    int resizeWidth = 0;
+    int resizeHeight = 0;
+    int dvdVideoBitrate = 0; // kbit/s for the DVD length
+};
+
 ParameterList mpegSinkParameters();
-ParameterList mpegMuxParameters();
-ParameterList scalerParameters();
-// Also recomputes DvdVideoFormat.
-ParameterList mpeg2VideoEncoderParameters();
-// Empty when AudioBitrate has no Layer II index (the encoder keeps its own).
-ParameterList mpegAudioEncoderParameters();
+ParameterList mpegMuxParameters(const EncoderInputs& in, const DvdValues& dvd);
+ParameterList scalerParameters(const EncoderInputs& in);
+// Also recomputes the DVD values' DvdVideoFormat.
+ParameterList mpeg2VideoEncoderParameters(const EncoderInputs& in, DvdValues& dvd);
+// Empty when the audio bit rate has no Layer II index (the encoder keeps its own).
+ParameterList mpegAudioEncoderParameters(const EncoderInputs& in);
 
 // MPEG-1 Layer II bit-rate index of a rate in kbit/s; -1 when there is none.
 int layer2BitrateIndex(int kbps);

@@ -1,15 +1,13 @@
 // Steps every format's plans share: the screen source, the video-only question.
 
-#include "platform/core/messagebox.h"
 #include "platform/media/categories.h"
-#include "recorder/core/settingsstore.h"
 #include "recorder/core/trace.h"
 #include "recorder/engine/capturesources.h"
 #include "recorder/engine/formatplans.h"
 #include "recorder/engine/frametiming.h"
 #include "recorder/engine/graphtoolkit.h"
 #include "recorder/engine/planhelpers.h"
-#include "recorder/engine/recordingengine.h"
+#include "recorder/engine/enginestate.h"
 
 namespace recorder {
 
@@ -18,64 +16,63 @@ namespace plan {
 using platform::media::FAILED;
 using platform::media::PinDirection;
 
-FilterPtr addLegacy(RecordingEngine& g, const char* name) {
+FilterPtr addLegacy(EngineState& g, const char* name) {
     return AddFilterByName(g.m_pGB.get(), platform::media::CLSID_LegacyAmFilterCategory,
                            QLatin1String(name));
 }
 
-int cannotInstall(const char* shortName) {
-    platform::messageBox(QStringLiteral("Cannot install %1 filter").arg(QLatin1String(shortName)));
-    return 0;
+int cannotInstall(EngineState& g, const char* shortName) {
+    return fail(g, EngineStep::Graph,
+                QStringLiteral("Cannot install %1 filter").arg(QLatin1String(shortName)),
+                QLatin1String(shortName));
 }
 
-bool join(RecordingEngine& g, const FilterPtr& from, const QString& out, const FilterPtr& to,
+bool join(EngineState& g, const FilterPtr& from, const QString& out, const FilterPtr& to,
           const QString& in) {
     const platform::media::PinPtr o = GetPin(from, PinDirection::Output, out);
     const platform::media::PinPtr i = GetPin(to, PinDirection::Input, in);
     return o && i && g.m_pGB && !FAILED(g.m_pGB->ConnectDirect(o, i));
 }
 
-bool joinOrSay(RecordingEngine& g, const FilterPtr& from, const char* out, const FilterPtr& to,
+bool joinOrSay(EngineState& g, const FilterPtr& from, const char* out, const FilterPtr& to,
                const char* in, const char* message) {
     if (join(g, from, QLatin1String(out), to, QLatin1String(in)))
         return true;
-    platform::messageBox(QLatin1String(message));
+    fail(g, EngineStep::Join, QLatin1String(message));
     return false;
 }
 
-bool joinAll(RecordingEngine& g, std::initializer_list<Join> joins) {
+bool joinAll(EngineState& g, std::initializer_list<Join> joins) {
     for (const Join& j : joins)
         if (!joinOrSay(g, j.from, j.out, j.to, j.in, j.message))
             return false;
     return true;
 }
 
-int addFileSink(RecordingEngine& g, const char* name, bool traceName) {
+int addFileSink(EngineState& g, const char* name, bool traceName) {
     g.SinkFilter = addLegacy(g, name);
     if (!g.SinkFilter)
-        return cannotInstall("File Writer");
+        return cannotInstall(g, "File Writer");
     g.FileSink = g.SinkFilter->query<platform::media::FileSinkFilter>();
     if (!g.FileSink) {
-        platform::messageBox(
+        return fail(g, EngineStep::Writer, 
             QStringLiteral("Cannot query %1 filter").arg(QStringLiteral("File Sink")));
-        return 0;
     }
     if (traceName)
         DebugTrace(QStringLiteral("\r\nFile Name = %1\r\npFileSink=%2")
-                       .arg(g.OutputFileName)
+                       .arg(g.request.outputFile)
                        .arg(quintptr(g.FileSink.get()), 8, 16, QLatin1Char('0')));
-    if (FAILED(g.FileSink->SetFileName(g.OutputFileName))) {
-        platform::messageBox(QStringLiteral("Cannot create file %1").arg(g.OutputFileName));
-        return 0;
+    if (FAILED(g.FileSink->SetFileName(g.request.outputFile))) {
+        return fail(g, EngineStep::Writer, QStringLiteral("Cannot create file %1").arg(g.request.outputFile));
     }
     return 1;
 }
 
-QString screenPin() {
-    return settings().Screen == 1 ? QStringLiteral("Capture") : QStringLiteral("Output");
+QString screenPin(const EngineState& g) {
+    return g.values.Screen == 1 ? QStringLiteral("Capture") : QStringLiteral("Output");
 }
 
-bool renderPreview(RecordingEngine& g) {
+bool renderPreview(EngineState& g) {
     const platform::media::PinPtr out =
         GetPin(g.TeeFilter, PinDirection::Output, QStringLiteral("Output2"));
     if (!out || FAILED(g.m_pGB->Render(out))) {
@@ -89,8 +86,8 @@ bool renderPreview(RecordingEngine& g) {
 
 using namespace plan;
 
-int ScreenSourceStep(RecordingEngine& g, ScreenPlan plan) {
-    Settings& s = settings();
+int ScreenSourceStep(EngineState& g, ScreenPlan plan) {
+    Settings& s = g.values;
     if (s.Screen == 1) {
         if (plan == ScreenPlan::Mpeg2 || plan == ScreenPlan::WindowsMedia ||
             plan == ScreenPlan::Mp4) {
@@ -106,34 +103,32 @@ int ScreenSourceStep(RecordingEngine& g, ScreenPlan plan) {
         return 0;
     }
     if (!g.ScreenSourceFilter) {
-        platform::messageBox(
+        return fail(g, EngineStep::ScreenSource, 
             QStringLiteral("Cannot install %1 filter").arg(QStringLiteral("Screen Capture")));
-        return 0;
     }
     if (s.Screen == 1) {
         // Every plan gives the device its rectangle and rate, uncompressed
         // AVI included: a device source keeps no set-up of its own here, and
         // without it the whole screen would be recorded.
         if (!ConfigureScreenDevice(g)) {
-            platform::messageBox(QStringLiteral(
+            return fail(g, EngineStep::ScreenSource, QStringLiteral(
                 "Cannot write screen corrdinates. Please close and restart the program."));
-            return 0;
         }
         return 1;
     }
     if (plan == ScreenPlan::Mpeg2 || plan == ScreenPlan::Mp4)
         return 1;
     if (!ConfigureBackgroundScreenSource(g)) {
-        platform::messageBox(QStringLiteral("Cannot setup screen capture filter"));
+        say(g, QStringLiteral("Cannot setup screen capture filter"));
         if (plan != ScreenPlan::WindowsMedia)
             return 0;
     }
     return 1;
 }
 
-int JoinScreenToVideoInput(RecordingEngine& g, const FilterPtr& encoder, const char* input) {
-    const Settings& s = settings();
-    const QString screen = screenPin();
+int JoinScreenToVideoInput(EngineState& g, const FilterPtr& encoder, const char* input) {
+    const Settings& s = g.values;
+    const QString screen = screenPin(g);
     if (g.SampleGrabberFilter) {
         const bool grabberJoined =
             join(g, g.ScreenSourceFilter, screen, g.SampleGrabberFilter, QStringLiteral("Input"));
@@ -141,23 +136,21 @@ int JoinScreenToVideoInput(RecordingEngine& g, const FilterPtr& encoder, const c
             g.SampleGrabberFilter.reset();
             g.Grabber.reset();
             if (!join(g, g.ScreenSourceFilter, screen, g.TeeFilter, QStringLiteral("Input"))) {
-                platform::messageBox(QStringLiteral("Cannot connect Screen Capture to tee"));
-                return 0;
+                return fail(g, EngineStep::Join, QStringLiteral("Cannot connect Screen Capture to tee"));
             }
         } else if (!joinOrSay(g, g.SampleGrabberFilter, "Output", g.TeeFilter, "Input",
                               "Cannot connect SG to tee")) {
             return 0;
         }
     } else if (!join(g, g.ScreenSourceFilter, screen, g.TeeFilter, QStringLiteral("Input"))) {
-        platform::messageBox(QStringLiteral("Cannot connect Screen Capture to tee"));
-        return 0;
+        return fail(g, EngineStep::Join, QStringLiteral("Cannot connect Screen Capture to tee"));
     }
     if (s.Resize) {
         if (!joinOrSay(g, g.TeeFilter, "Output1", g.ScalerFilter, "Input Video Pin",
                        "Cannot connect tee to Scaler"))
             return 0;
         if (!ConfigureScaler(g)) {
-            platform::messageBox(
+            say(g, 
                 QStringLiteral("Cannot configure %1").arg(QStringLiteral("Scaler")));
             if (!joinOrSay(g, g.TeeFilter, "Output1", encoder, input,
                            "Cannot connect tee to Encoder"))
@@ -173,7 +166,7 @@ int JoinScreenToVideoInput(RecordingEngine& g, const FilterPtr& encoder, const c
     return 1;
 }
 
-void FinishPreviewAndGrabber(RecordingEngine& g) {
+void FinishPreviewAndGrabber(EngineState& g) {
     if (g.TeeFilter) {
         renderPreview(g);
         if (!g.PreviewActive && g.pVW) {
@@ -187,17 +180,11 @@ void FinishPreviewAndGrabber(RecordingEngine& g) {
     }
 }
 
-int AskVideoOnlyWhenAudioMissing(RecordingEngine&) {
-    Settings& s = settings();
+int AskVideoOnlyWhenAudioMissing(EngineState& g) {
+    const Settings& s = g.values;
     if (s.VideoOnly || (!s.AudioOutput.isEmpty() && !s.AudioSource.isEmpty()))
         return 1;
-    const int answer = platform::messageBox(
-        QStringLiteral("Audio is not setup for recording. \n\nContinue recording video only?"),
-        platform::MB_YESNO);
-    if (answer == platform::IDNO)
-        return 0;
-    s.VideoOnly = 1;
-    return 1;
+    return ask(g, EngineQuestion::RecordVideoOnly);
 }
 
 } // namespace recorder

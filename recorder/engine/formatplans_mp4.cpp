@@ -1,71 +1,70 @@
 // The MP4 plans: H.264 and AAC written by the MP4 writer.
 
-#include "platform/core/messagebox.h"
 #include "platform/media/categories.h"
 #include "platform/media/filterregistry.h"
-#include "recorder/core/settingsstore.h"
 #include "recorder/engine/capturesources.h"
 #include "recorder/engine/formatplans.h"
 #include "recorder/engine/graphtoolkit.h"
 #include "recorder/engine/planhelpers.h"
-#include "recorder/engine/recordingengine.h"
+#include "recorder/engine/enginestate.h"
 
 namespace recorder {
 
 using platform::media::FAILED;
 using namespace plan;
 
-int InstallMp4Writer(RecordingEngine& g) {
+int InstallMp4Writer(EngineState& g) {
     int step = 0;
     std::shared_ptr<platform::media::FileSinkFilter> sink;
-    const auto fail = [&] {
-        platform::messageBox(QStringLiteral("Failed to install MP4 Writer (error %1)").arg(step));
+    const auto failAt = [&] {
         sink.reset();
-        return 0;
+        return fail(g, EngineStep::Writer,
+                    QStringLiteral("Failed to install MP4 Writer (error %1)").arg(step),
+                    QStringLiteral("MP4 Writer"));
     };
     g.VideoEncoderFilter =
         platform::media::FilterRegistry::instance().createByClass(platform::media::CLSID_Mp4Writer);
     if (!g.VideoEncoderFilter)
-        return fail();
+        return failAt();
     ++step;
     sink = g.VideoEncoderFilter->query<platform::media::FileSinkFilter>();
     if (!sink)
-        return fail();
+        return failAt();
     ++step;
     const auto writer = g.VideoEncoderFilter->query<platform::media::Mp4WriterSettings>();
     if (!writer)
-        return fail();
+        return failAt();
     ++step;
-    if (FAILED(sink->SetFileName(g.OutputFileName)))
-        return fail();
+    if (FAILED(sink->SetFileName(g.request.outputFile)))
+        return failAt();
     ++step;
     if (!g.m_pGB || FAILED(g.m_pGB->AddFilter(g.VideoEncoderFilter, QStringLiteral("MP4 Writer"))))
-        return fail();
+        return failAt();
     // The writer aims at the recording's rates.
-    const Settings& s = settings();
+    const Settings& s = g.values;
     writer->SetVideoBitrate(s.VideoBitrate);
     writer->SetAudioBitrate(s.AudioBitrate);
     g.FileSink = sink;
     return 1;
 }
 
-int Mp4FilterPlan(RecordingEngine& g) {
-    const Settings& s = settings();
+int Mp4FilterPlan(EngineState& g) {
+    const Settings& s = g.values;
     if (!g.VideoEncoderFilter)
-        return cannotInstall("MP4 Encoder");
+        return cannotInstall(g, "MP4 Encoder");
     if (!ScreenSourceStep(g, ScreenPlan::Mp4))
         return 0;
     if (s.Resize) {
         g.ScalerFilter = addLegacy(g, "MainConcept ImageScaler");
         if (!g.ScalerFilter)
-            return cannotInstall("Scaler");
+            return cannotInstall(g, "Scaler");
     }
     if (!s.VideoOnly) {
         if (!AddAudioSource(g))
             return 0;
         g.AcmWrapperFilter = addLegacy(g, "ACM Wrapper");
         if (!g.AcmWrapperFilter)
-            return cannotInstall("Wrapper");
+            return cannotInstall(g, "Wrapper");
     }
     if (!s.AudioOnly) {
         g.TeeFilter = addLegacy(g, "MainConcept InfTee Filter");
@@ -75,15 +74,15 @@ int Mp4FilterPlan(RecordingEngine& g) {
     return 1;
 }
 
-int Mp4ConnectionPlan(RecordingEngine& g) {
+int Mp4ConnectionPlan(EngineState& g) {
     if (!AskVideoOnlyWhenAudioMissing(g))
         return 0;
-    const Settings& s = settings();
+    const Settings& s = g.values;
     if (!s.VideoOnly) {
         join(g, g.AudioSourceFilter, s.AudioOutput, g.AcmWrapperFilter, QStringLiteral("Input"));
         if (!join(g, g.AcmWrapperFilter, QStringLiteral("Output"), g.VideoEncoderFilter,
                   QStringLiteral("Audio"))) {
-            ReportAudioConnectFailure();
+            ReportAudioConnectFailure(g);
             return 0;
         }
     }

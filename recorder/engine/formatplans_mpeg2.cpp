@@ -1,15 +1,12 @@
 // The MPEG-2 plans (MPEG-2, DVD, MPEG-2 for MP4), with one or two sound sources.
 
-#include "platform/core/messagebox.h"
 #include "platform/media/categories.h"
-#include "recorder/core/settingsstore.h"
-#include "recorder/core/startupfacts.h"
 #include "recorder/core/trace.h"
 #include "recorder/engine/capturesources.h"
 #include "recorder/engine/formatplans.h"
 #include "recorder/engine/graphtoolkit.h"
 #include "recorder/engine/planhelpers.h"
-#include "recorder/engine/recordingengine.h"
+#include "recorder/engine/enginestate.h"
 
 namespace recorder {
 namespace {
@@ -21,61 +18,61 @@ using platform::media::PinDirection;
 using namespace plan;
 
 // The multiplexer, added twice when its first instance shows a busy first input.
-int addMultiplexer(RecordingEngine& g) {
+int addMultiplexer(EngineState& g) {
     g.MultiplexerFilter = addLegacy(g, "MainConcept MPEG Multiplexer");
     if (!g.MultiplexerFilter)
-        return cannotInstall("Mux");
+        return cannotInstall(g, "Mux");
     if (FAILED(EnumInputPins(g.MultiplexerFilter, PinDirection::Input)))
-        return cannotInstall("Mux");
+        return cannotInstall(g, "Mux");
     if (InputPinNames[0].contains(QStringLiteral("Input1"))) {
         g.MultiplexerFilter = addLegacy(g, "MainConcept MPEG Multiplexer");
         if (!g.MultiplexerFilter)
-            return cannotInstall("Mux");
+            return cannotInstall(g, "Mux");
     }
     return 1;
 }
 
 // The sink with its output file.
-int addSink(RecordingEngine& g, bool traceName) {
+int addSink(EngineState& g, bool traceName) {
     if (!addFileSink(g, "MainConcept Sink Filter", traceName))
         return 0;
     if (!ConfigureMpegSink(g))
-        platform::messageBox(QStringLiteral("Cannot configure MPEG writer"));
+        say(g, QStringLiteral("Cannot configure MPEG writer"));
     return 1;
 }
 
 // The screen source, the MPEG-2 encoder and the multiplexer: how every
 // MPEG-2 plan begins.
-int addScreenEncoderAndMultiplexer(RecordingEngine& g, ScreenPlan plan) {
+int addScreenEncoderAndMultiplexer(EngineState& g, ScreenPlan plan) {
     if (!ScreenSourceStep(g, plan))
         return 0;
     g.VideoEncoderFilter = addLegacy(g, "MainConcept MPEG-2 Video Encoder");
     if (!g.VideoEncoderFilter)
-        return cannotInstall("MPEG Encoder");
+        return cannotInstall(g, "MPEG Encoder");
     return addMultiplexer(g);
 }
 
-int addScalerWhenResizing(RecordingEngine& g) {
-    if (!settings().Resize)
+int addScalerWhenResizing(EngineState& g) {
+    if (!g.values.Resize)
         return 1;
     g.ScalerFilter = addLegacy(g, "MainConcept ImageScaler");
-    return g.ScalerFilter ? 1 : cannotInstall("Scaler");
+    return g.ScalerFilter ? 1 : cannotInstall(g, "Scaler");
 }
 
 } // namespace
 
-int Mpeg2FilterPlan(RecordingEngine& g) {
-    const Settings& s = settings();
+int Mpeg2FilterPlan(EngineState& g) {
+    const Settings& s = g.values;
     if (!addScreenEncoderAndMultiplexer(g, ScreenPlan::Mpeg2))
         return 0;
     if (!ConfigureMpegMux(g))
-        platform::messageBox(QStringLiteral("MPEG Multiplexer cannot be configured"));
+        say(g, QStringLiteral("MPEG Multiplexer cannot be configured"));
     if (!addScalerWhenResizing(g) || !addSink(g, false))
         return 0;
     if (!s.VideoOnly) {
         g.AudioEncoderFilter = addLegacy(g, "MainConcept Layer II Audio Encoder");
         if (!g.AudioEncoderFilter)
-            return cannotInstall("MPEG Audio Encoder");
+            return cannotInstall(g, "MPEG Audio Encoder");
         if (!AddAudioSource(g))
             return 0;
     }
@@ -87,13 +84,13 @@ int Mpeg2FilterPlan(RecordingEngine& g) {
     return 1;
 }
 
-int Mpeg2ConnectionPlan(RecordingEngine& g) {
+int Mpeg2ConnectionPlan(EngineState& g) {
     if (!AskVideoOnlyWhenAudioMissing(g))
         return 0;
-    const Settings& s = settings();
+    const Settings& s = g.values;
     if (!s.VideoOnly && !join(g, g.AudioSourceFilter, s.AudioOutput, g.AudioEncoderFilter,
                               QStringLiteral("XForm In"))) {
-        ReportAudioConnectFailure();
+        ReportAudioConnectFailure(g);
         return 0;
     }
     if (!JoinScreenToVideoInput(g, g.VideoEncoderFilter, "Input"))
@@ -108,35 +105,33 @@ int Mpeg2ConnectionPlan(RecordingEngine& g) {
                        "Cannot connect Audio Encoder to Mux"))
             return 0;
         if (!ConfigureMpegAudioEncoder(g))
-            platform::messageBox(QStringLiteral("Cannot configure audio encoder"));
+            say(g, QStringLiteral("Cannot configure audio encoder"));
     }
     if (!ConfigureMpeg2VideoEncoder(g))
-        platform::messageBox(QStringLiteral("Cannot configure video encoder"));
+        say(g, QStringLiteral("Cannot configure video encoder"));
     FinishPreviewAndGrabber(g);
     return 1;
 }
 
-int DualAudioMpeg2FilterPlan(RecordingEngine& g) {
-    Settings& s = settings();
-    const StartupFacts& f = facts();
+int DualAudioMpeg2FilterPlan(EngineState& g) {
+    Settings& s = g.values;
     // Here the scaler comes before the multiplexer is configured.
     if (!addScreenEncoderAndMultiplexer(g, ScreenPlan::DualAudio) || !addScalerWhenResizing(g))
         return 0;
     if (!ConfigureMpegMux(g))
-        platform::messageBox(QStringLiteral("MPEG Multiplexer cannot be configured"));
+        say(g, QStringLiteral("MPEG Multiplexer cannot be configured"));
     if (!addSink(g, true))
         return 0;
     if (!s.VideoOnly) {
         g.AudioEncoderFilter = addLegacy(g, "MainConcept Layer II Audio Encoder");
         if (!g.AudioEncoderFilter)
-            return cannotInstall("MPEG Audio Encoder");
-        if ((f.IsVistaOrLater && s.Spekto == 0) || (!f.IsVistaOrLater && s.AudioGopher == 0)) {
+            return cannotInstall(g, "MPEG Audio Encoder");
+        if ((g.request.vistaOrLater && s.Spekto == 0) || (!g.request.vistaOrLater && s.AudioGopher == 0)) {
             g.AudioSourceFilter = addAudioInput(g, s.AudioSource);
             if (!g.AudioSourceFilter) {
-                platform::messageBox(QStringLiteral("Cannot install %1 filter").arg(s.AudioSource));
-                return 0;
+                return fail(g, EngineStep::AudioSource, QStringLiteral("Cannot install %1 filter").arg(s.AudioSource));
             }
-        } else if (f.IsVistaOrLater && s.Spekto == 1) {
+        } else if (g.request.vistaOrLater && s.Spekto == 1) {
             if (!CreateLoopbackAudioSource(g))
                 return 0;
             s.AudioOutput = QStringLiteral("Out");
@@ -144,39 +139,36 @@ int DualAudioMpeg2FilterPlan(RecordingEngine& g) {
     }
     g.TeeFilter = addLegacy(g, "MainConcept InfTee Filter");
     if (!g.TeeFilter)
-        return cannotInstall("Tee");
+        return cannotInstall(g, "Tee");
     if (g.PreviewActive) {
         g.PreviewConverterFilter = addLegacy(g, "MainConcept Color Space Converter");
         g.RendererFilter = addLegacy(g, "Video Renderer");
         if (!g.RendererFilter)
-            return cannotInstall("Renderer");
+            return cannotInstall(g, "Renderer");
     }
     g.SecondAudioSourceFilter = addAudioInput(g, s.AudioSource);
     if (!g.SecondAudioSourceFilter) {
-        platform::messageBox(
+        return fail(g, EngineStep::AudioSource, 
             QStringLiteral("Cannot install audio source %1 filter").arg(s.AudioSource));
-        return 0;
     }
     g.SecondAudioEncoderFilter = addLegacy(g, "MainConcept Layer II Audio Encoder");
     if (!g.SecondAudioEncoderFilter)
-        return cannotInstall("MPEG Audio Encoder 1");
+        return cannotInstall(g, "MPEG Audio Encoder 1");
     return 1;
 }
 
-int DualAudioMpeg2ConnectionPlan(RecordingEngine& g) {
-    const Settings& s = settings();
+int DualAudioMpeg2ConnectionPlan(EngineState& g) {
+    const Settings& s = g.values;
     if (!s.VideoOnly && !join(g, g.AudioSourceFilter, s.AudioOutput, g.AudioEncoderFilter,
                               QStringLiteral("XForm In"))) {
-        platform::messageBox(QStringLiteral("Cannot connect Audio to Encoder"));
-        return 0;
+        return fail(g, EngineStep::Join, QStringLiteral("Cannot connect Audio to Encoder"));
     }
     if (!joinOrSay(g, g.SecondAudioSourceFilter, "Capture", g.SecondAudioEncoderFilter, "XForm In",
                    "Cannot connect Audio1 to Encoder1"))
         return 0;
     // The device source's pin is "Capture", the background source's "Output".
-    if (!join(g, g.ScreenSourceFilter, screenPin(), g.TeeFilter, QStringLiteral("Input"))) {
-        platform::messageBox(QStringLiteral("Cannot connect Screen Capture to tee"));
-        return 0;
+    if (!join(g, g.ScreenSourceFilter, screenPin(g), g.TeeFilter, QStringLiteral("Input"))) {
+        return fail(g, EngineStep::Join, QStringLiteral("Cannot connect Screen Capture to tee"));
     }
     if (s.Resize) {
         if (!joinAll(g, {{g.TeeFilter, "Output1", g.ScalerFilter, "Input Video Pin",
@@ -185,7 +177,7 @@ int DualAudioMpeg2ConnectionPlan(RecordingEngine& g) {
                           "Cannot connect Encoder to Tee"}}))
             return 0;
         if (!ConfigureScaler(g))
-            platform::messageBox(
+            say(g, 
                 QStringLiteral("Cannot configure %1").arg(QStringLiteral("Scaler")));
     } else if (!joinOrSay(g, g.TeeFilter, "Output1", g.VideoEncoderFilter, "Input",
                           "Cannot connect Screen Capture to Encoder")) {
@@ -206,7 +198,7 @@ int DualAudioMpeg2ConnectionPlan(RecordingEngine& g) {
             return 0;
     }
     if (!ConfigureMpeg2VideoEncoder(g))
-        platform::messageBox(QStringLiteral("Cannot configure video encoder"));
+        say(g, QStringLiteral("Cannot configure video encoder"));
     return 1;
 }
 

@@ -3,7 +3,7 @@
 #include "platform/media/categories.h"
 #include "recorder/core/trace.h"
 #include "recorder/engine/graphtoolkit.h"
-#include "recorder/engine/recordingengine.h"
+#include "recorder/engine/enginestate.h"
 
 #include <cstdio>
 #include <cstring>
@@ -69,7 +69,7 @@ HRESULT CGrabCB::BufferCB(double, const std::uint8_t*, long) {
     return E_NOTIMPL;
 }
 
-int InstallSampleGrabber(RecordingEngine& g) {
+int InstallSampleGrabber(EngineState& g) {
     g.SampleGrabberFilter =
         AddFilterByName(g.m_pGB.get(), platform::media::CLSID_LegacyAmFilterCategory,
                         QStringLiteral("SampleGrabber"));
@@ -85,7 +85,7 @@ int InstallSampleGrabber(RecordingEngine& g) {
     return 1;
 }
 
-void AttachFrameMonitor(RecordingEngine& g) {
+void AttachFrameMonitor(EngineState& g) {
     DetachFrameMonitor(g);
     if (!g.Grabber)
         return;
@@ -93,12 +93,12 @@ void AttachFrameMonitor(RecordingEngine& g) {
         g.Timing.FrameGapSum = 0;
         g.Timing.FrameGapCount = 0;
         g.Timing.PrevSampleTime = 0;
-        g.GrabCallback = std::make_unique<CGrabCB>(g.Timing, g.Flags.StopRequest);
+        g.GrabCallback = std::make_unique<CGrabCB>(g.Timing, g.request.stopRequest);
         g.Grabber->SetCallback(g.GrabCallback.get(), 0);
     });
 }
 
-void DetachFrameMonitor(RecordingEngine& g) {
+void DetachFrameMonitor(EngineState& g) {
     if (g.FrameMonitorThread.joinable())
         g.FrameMonitorThread.join();
     if (g.Grabber)

@@ -13,7 +13,7 @@
 
 namespace recorder {
 
-struct RecordingEngine;
+struct EngineState;
 
 // Written by the callback on the streaming thread, read on the main thread.
 struct FrameTimingStats {
@@ -51,10 +51,10 @@ private:
 
 // Adds "SampleGrabber" to the main graph and keeps its grabber interface;
 // 0 (with only a trace) when it cannot, and the caller goes on without it.
-int InstallSampleGrabber(RecordingEngine& g);
+int InstallSampleGrabber(EngineState& g);
 // Starts measuring the running graph (on a short thread of its own).
-void AttachFrameMonitor(RecordingEngine& g);
+void AttachFrameMonitor(EngineState& g);
 // Detaches and destroys the callback; no call reaches it afterwards.
-void DetachFrameMonitor(RecordingEngine& g);
+void DetachFrameMonitor(EngineState& g);
 
 } // namespace recorder

@@ -1,85 +1,178 @@
 #include "recorder/engine/recordingengine.h"
 
-#include "recorder/core/trace.h"
+#include "recorder/engine/capturesources.h"
+#include "recorder/engine/enginestate.h"
+#include "recorder/engine/recordinggraph.h"
+#include "recorder/engine/snapshotgraph.h"
 
-#include <QElapsedTimer>
+#include <QDateTime>
 
 namespace recorder {
 
-RecordingEngine::~RecordingEngine() {
-    DetachFrameMonitor(*this);
+EngineHost& windowlessEngineHost() {
+    static EngineHost host;
+    return host;
 }
 
-qint64 steadyNowMs() {
-    QElapsedTimer clock;
-    clock.start();
-    return clock.msecsSinceReference();
+RecordingEngine::RecordingEngine(EngineHost& host) : d(std::make_unique<EngineState>(host)) {}
+
+RecordingEngine::~RecordingEngine() = default;
+
+bool RecordingEngine::createGraphs() {
+    return !platform::media::FAILED(CreateMainGraph(*d)) &&
+           !platform::media::FAILED(CreateSnapshotGraph(*d));
 }
 
-HRESULT CreateMainGraph(RecordingEngine& g) {
-    g.m_pGB = std::make_shared<FilterGraph>();
-    if (!g.m_pGB)
-        return platform::media::E_NOINTERFACE;
-    g.m_pGB->setName(QStringLiteral("m_pGB"));
-    // Its waits keep the program's windows and messages going.
-    g.m_pGB->setPumpEvents(true);
-    g.m_pMC = g.m_pGB.get();
-    g.pVW = &g.m_pGB->videoWindow();
-    g.pBV = true;
-    return platform::media::S_OK;
+EngineOutcome RecordingEngine::build(const RecordingRequest& request) {
+    EngineState& g = *d;
+    g.request = request;
+    g.values = request.values;
+    g.outcome = EngineOutcome{};
+    const int built = BuildRecordingGraph(g);
+    EngineOutcome outcome = std::move(g.outcome);
+    outcome.ok = built == 1;
+    outcome.values = g.values;
+    g.outcome = EngineOutcome{};
+    return outcome;
 }
 
-void TearDownMainGraph(RecordingEngine& g) {
-    // A stopped graph has finished with its files: there is nothing to wait for.
-    DetachFrameMonitor(g);
-    g.Grabber.reset();
-    FilterPtr* const order[] = {&g.AsfWriterFilter,
-                                &g.SinkFilter,
-                                &g.ScreenSourceFilter,
-                                &g.PreviewConverterFilter,
-                                &g.RecordingConverterFilter,
-                                &g.TeeFilter,
-                                &g.WavDestFilter,
-                                &g.AudioSourceFilter,
-                                &g.VideoEncoderFilter,
-                                &g.AudioEncoderFilter,
-                                &g.MultiplexerFilter,
-                                &g.RendererFilter,
-                                &g.ScalerFilter};
-    for (FilterPtr* slot : order) {
-        if (!*slot)
-            continue;
-        if (g.m_pGB)
-            g.m_pGB->RemoveFilter(*slot);
-        slot->reset();
+EngineOutcome RecordingEngine::run() {
+    EngineState& g = *d;
+    g.outcome = EngineOutcome{};
+    const bool wasStopped =
+        !g.m_pMC || g.m_pMC->GetState() == platform::media::GraphState::Stopped;
+    EngineOutcome outcome;
+    if (RunRecordingGraph(g)) {
+        outcome.ok = true;
+        if (wasStopped) {
+            // From the moment the graph ran, not after what starts with it.
+            g.StartTime = QDateTime::currentMSecsSinceEpoch() - (steadyNowMs() - g.RunningSinceMs);
+            if (g.Grabber)
+                AttachFrameMonitor(g);
+        }
+    } else {
+        outcome = std::move(g.outcome);
     }
-    g.pVW = nullptr;
-    g.pBV = false;
+    outcome.values = g.values;
+    g.outcome = EngineOutcome{};
+    return outcome;
 }
 
-void ReleaseMainGraph(RecordingEngine& g) {
-    DetachFrameMonitor(g);
-    // Whatever is left in the graph goes with it; Stop first so every file is complete.
-    if (g.m_pGB && g.m_pGB->GetState() != platform::media::GraphState::Stopped)
-        g.m_pGB->Stop();
-    g.m_pMC = nullptr;
-    g.pVW = nullptr;
-    g.pBV = false;
-    g.SampleGrabberFilter.reset();
-    g.Grabber.reset();
-    g.FileSink.reset();
-    g.CodecDialogs.reset();
-    g.SecondAudioSourceFilter.reset();
-    g.SecondAudioEncoderFilter.reset();
-    g.AcmWrapperFilter.reset();
-    g.m_pGB.reset();
+void RecordingEngine::pause() {
+    PauseRecordingGraph(*d);
 }
 
-void ResetMainGraph(RecordingEngine& g) {
-    TearDownMainGraph(g);
+void RecordingEngine::stop() {
+    StopRecordingGraph(*d);
+}
+
+void RecordingEngine::limit(qint64 seconds) {
+    LimitRecordingGraph(*d, seconds);
+}
+
+void RecordingEngine::closePreview() {
+    ClosePreviewWindow(*d);
+}
+
+void RecordingEngine::reset() {
+    ResetMainGraph(*d);
+}
+
+EngineOutcome RecordingEngine::takeStillPicture(const StillRequest& still) {
+    EngineState& g = *d;
+    g.outcome = EngineOutcome{};
+    const int taken = TakeStillPicture(g, still);
+    EngineOutcome outcome = std::move(g.outcome);
+    outcome.ok = taken == 1;
+    g.outcome = EngineOutcome{};
+    // Every picture starts from an empty graph: a still source left in it
+    // would run again with the next one and write over its own picture.
+    ReleaseSnapshotGraph(g);
+    CreateSnapshotGraph(g);
+    return outcome;
+}
+
+EngineOutcome RecordingEngine::buildAudioTest(const QString& audioSource) {
+    EngineState& g = *d;
     ReleaseMainGraph(g);
+    g.outcome = EngineOutcome{};
+    g.values = Settings{};
+    g.values.AudioSource = audioSource;
+    int built = 0;
     if (platform::media::FAILED(CreateMainGraph(g)))
-        DebuggerTrace(QStringLiteral("FAILED CreateMainGraph"));
+        fail(g, EngineStep::Graph, QStringLiteral("Cannot query FilterGraph"));
+    else
+        built = BuildAudioTestGraph(g);
+    EngineOutcome outcome = std::move(g.outcome);
+    outcome.ok = built == 1;
+    outcome.values = g.values;
+    g.outcome = EngineOutcome{};
+    return outcome;
+}
+
+bool RecordingEngine::runAudioTest() {
+    return d->m_pMC && !platform::media::FAILED(d->m_pMC->Run());
+}
+
+void RecordingEngine::stopAudioTest() {
+    if (d->m_pMC)
+        d->m_pMC->Stop();
+}
+
+void RecordingEngine::releaseGraph() {
+    ReleaseMainGraph(*d);
+}
+
+bool RecordingEngine::hasGraph() const {
+    return d->m_pGB != nullptr;
+}
+
+bool RecordingEngine::built() const {
+    return d->m_pMC != nullptr;
+}
+
+const FrameTimingStats& RecordingEngine::timing() const {
+    return d->Timing;
+}
+
+qint64 RecordingEngine::runningSinceMs() const {
+    return d->RunningSinceMs;
+}
+
+qint64 RecordingEngine::startTime() const {
+    return d->StartTime;
+}
+
+std::uintptr_t RecordingEngine::previewDialog() const {
+    return d->PreviewDialog;
+}
+
+QString RecordingEngine::lastError() const {
+    return d->m_pMC ? d->m_pMC->lastError() : QString();
+}
+
+QString RecordingEngine::failureText() const {
+    return d->FailureText;
+}
+
+bool RecordingEngine::stopped() const {
+    return !d->m_pMC || d->m_pMC->GetState() == platform::media::GraphState::Stopped;
+}
+
+bool RecordingEngine::timesFrames() const {
+    return d->Grabber != nullptr;
+}
+
+bool RecordingEngine::measuringFrames() const {
+    return d->GrabCallback != nullptr;
+}
+
+const void* RecordingEngine::stillGraph() const {
+    return d->m_pGB1.get();
+}
+
+GstElement* RecordingEngine::pipeline() const {
+    return d->m_pGB ? d->m_pGB->pipeline() : nullptr;
 }
 
 } // namespace recorder

@@ -1,18 +1,14 @@
 #include "recorder/engine/recordinggraph.h"
 
 #include "platform/bus/windowbus.h"
-#include "platform/core/messagebox.h"
 #include "recorder/core/formats.h"
 #include "recorder/core/outsideprograms.h"
-#include "recorder/core/settingsstore.h"
-#include "recorder/core/startupfacts.h"
 #include "recorder/core/trace.h"
-#include "recorder/engine/audiostate.h"
 #include "recorder/engine/capturerect.h"
 #include "recorder/engine/capturesources.h"
 #include "recorder/engine/dvdoptions.h"
 #include "recorder/engine/formatplans.h"
-#include "recorder/engine/recordingengine.h"
+#include "recorder/engine/enginestate.h"
 #include "recorder/engine/wmprofilebuilder.h"
 
 #include <QDateTime>
@@ -36,13 +32,11 @@ void notifyScreenRestorer(qint64 wParam, qint64 lParam) {
             wParam, lParam);
 }
 
-CaptureRect rectFromSettings() {
-    const Settings& s = settings();
+CaptureRect rectOf(const Settings& s) {
     return {s.xTop, s.yTop, s.xBottom, s.yBottom};
 }
 
-void rectToSettings(const CaptureRect& r) {
-    Settings& s = settings();
+void setRect(Settings& s, const CaptureRect& r) {
     s.xTop = r.left;
     s.yTop = r.top;
     s.xBottom = r.right;
@@ -50,36 +44,37 @@ void rectToSettings(const CaptureRect& r) {
 }
 
 // The whole screen of the monitor that holds the capture area.
-CaptureRect wholeCaptureMonitor(const ScreenFacts& region) {
+CaptureRect wholeCaptureMonitor(const EngineState& g) {
+    const ScreenFacts& region = g.request.screen;
     QRect screen = region.DesktopBounds;
-    if (settingsStore().MonitorCount >= 2 && region.Monitors.size() >= 2)
-        screen = region.Monitors.value(settings().Monitor == 2 ? 1 : 0);
+    if (g.request.monitorCount >= 2 && region.Monitors.size() >= 2)
+        screen = region.Monitors.value(g.values.Monitor == 2 ? 1 : 0);
     return {screen.left(), screen.top(), screen.left() + screen.width(),
             screen.top() + screen.height()};
 }
 
-bool sampleRateRefused(RecordingEngine& g, const char* format) {
-    const SettingsStore& store = settingsStore();
-    const int rate = audioState().MixSampleRate;
-    if (!((!facts().IsVistaOrLater || store.record.Spekto == 1) && rate > 48000 &&
-          !store.WaveInMode))
+bool sampleRateRefused(EngineState& g, const char* format) {
+    const int rate = g.request.mixSampleRate;
+    if (!((!g.request.vistaOrLater || g.values.Spekto == 1) && rate > 48000 &&
+          !g.request.waveInMode))
         return false;
-    platform::messageBox(
-        QStringLiteral("%1 (currently your audio is set to %2)\n\nClick OK to open the setup "
-                       "instructions")
-            .arg(QLatin1String(format))
-            .arg(rate));
-    ShowAudioHints(g);
+    fail(g, EngineStep::AudioSource,
+         QStringLiteral("%1 (currently your audio is set to %2)\n\nClick OK to open the setup "
+                        "instructions")
+             .arg(QLatin1String(format))
+             .arg(rate),
+         {}, QStringLiteral("%1 Hz").arg(rate));
+    g.outcome.showAudioHints = true;
     return true;
 }
 
-int frameRateForProfile() {
-    roundVideoFrameRate();
-    return int(settings().FrameRate);
+int frameRateForProfile(EngineState& g) {
+    roundVideoFrameRate(g.values);
+    return int(g.values.FrameRate);
 }
 
-void placePreview(RecordingEngine& g) {
-    const Settings& s = settings();
+void placePreview(EngineState& g) {
+    const Settings& s = g.values;
     if (!g.pVW)
         return;
     if (!g.PreviewActive) {
@@ -87,7 +82,7 @@ void placePreview(RecordingEngine& g) {
         g.pVW->put_Visible(false);
         return;
     }
-    const CaptureRect r = rectFromSettings();
+    const CaptureRect r = rectOf(s);
     if (r.right - r.left <= 0 || r.bottom - r.top <= 0)
         return;
     if (s.VideoPreview == 0) {
@@ -96,13 +91,12 @@ void placePreview(RecordingEngine& g) {
         g.pVW->put_WindowStyle(WS_CHILD | WS_CLIPSIBLINGS);
         return;
     }
-    const EngineHooks& hooks = g.Hooks;
-    if (!g.PreviewDialog && hooks.showPreview) {
-        const QPoint panel = hooks.panelTopLeft ? hooks.panelTopLeft() : QPoint();
-        const bool hidden =
-            s.Hide && hooks.panelHiddenForRecording && hooks.panelHiddenForRecording();
-        g.PreviewDialog =
-            hooks.showPreview(panel + QPoint(220, 140), kPreviewWidth, kPreviewHeight, hidden);
+    if (g.PreviewDialog && !g.host.previewOpen(g.PreviewDialog))
+        g.PreviewDialog = 0;
+    if (!g.PreviewDialog) {
+        const bool hidden = s.Hide && g.host.panelHiddenForRecording();
+        g.PreviewDialog = g.host.showPreview(g.host.panelTopLeft() + QPoint(220, 140),
+                                             kPreviewWidth, kPreviewHeight, hidden);
     }
     const std::uintptr_t owner = g.PreviewDialog;
     if (!owner)
@@ -116,50 +110,63 @@ void placePreview(RecordingEngine& g) {
     g.pVW->put_MessageDrain(owner);
 }
 
+// A profile the builder could not write or read fails the build with its messages.
+int profileFailed(EngineState& g) {
+    for (const QString& text : g.profiles.Messages)
+        say(g, text);
+    g.profiles.Messages.clear();
+    g.outcome.error.step = EngineStep::Profile;
+    return 0;
+}
+
 // Steps 9 to 12 of a build: the plans of the output format.
-int buildForProtocol(RecordingEngine& g, const CaptureRect& rect) {
-    SettingsStore& store = settingsStore();
-    Settings& s = store.record;
-    switch (s.Protocol) {
-    case 0:
-    case 2:
-    case 8:
+int buildForProtocol(EngineState& g, const CaptureRect& rect) {
+    Settings& s = g.values;
+    const std::optional<Format> format = formatOf(s.Protocol);
+    switch (format ? *format : Format(-1)) {
+    case Format::Mpeg2:
+    case Format::Dvd:
+    case Format::Mpeg2ForMp4:
         if (sampleRateRefused(g, "MPEG-2/DVD require audio sample rates of 44100 or 48000"))
             return 0;
         if (isFormat(s.Protocol, Format::Dvd)) {
-            store.DvdActive = true;
-            if (!ReadDvdOptions())
-                return 0;
+            g.outcome.dvdActive = true;
+            DvdFrame frame;
+            const QString lacking = ReadDvdOptions(s.DvdMode, g.dvd, frame);
+            if (!lacking.isEmpty())
+                return fail(g, EngineStep::Format, lacking);
+            g.outcome.dvdActive = frame.active;
+            g.outcome.resizeWidth = frame.width;
+            g.outcome.resizeHeight = frame.height;
         }
-        if (s.Resize || store.DvdActive)
-            store.ResizeActive = true;
+        if (s.Resize || g.outcome.dvdActive)
+            g.outcome.resizeActive = true;
         g.PreviewActive = s.VideoPreview && !s.AudioOnly;
         if (s.DualAudio)
             return DualAudioMpeg2FilterPlan(g) && DualAudioMpeg2ConnectionPlan(g);
         return Mpeg2FilterPlan(g) && Mpeg2ConnectionPlan(g);
-    case 1:
-    case 3: {
+    case Format::WindowsMedia:
+    case Format::WindowsMediaMpeg4: {
         if (sampleRateRefused(g, "Windows Media requires audio sample rates of 44100 or 48000"))
             return 0;
         g.PreviewActive = s.VideoPreview && !s.AudioOnly;
-        WmProfileBuilder& profiles = wmProfileBuilder();
+        WmProfileBuilder& profiles = g.profiles;
         // Format 3 is the same file with the MPEG-4 video codec.
         constexpr int kMpeg4Codec = 1;
         profiles.WmvCodecIndex = isFormat(s.Protocol, Format::WindowsMediaMpeg4) ? kMpeg4Codec
                                  : s.Screen == 0 && s.Spekto == 1                ? 4
                                                                                  : 0;
         // Rates a profile cannot describe are refused before anything is written.
-        const int fps = s.VideoOnly ? frameRateForProfile() : int(s.FrameRate);
+        const int fps = s.VideoOnly ? frameRateForProfile(g) : int(s.FrameRate);
         const bool videoFits = s.AudioOnly || WmProfileBuilder::videoArgumentsValid(
                                                   rect.width(), rect.height(), s.VideoBitrate, fps);
         const bool audioFits = s.VideoOnly || WmProfileBuilder::audioRow(s.AudioBitrate);
-        if (!videoFits || !audioFits) {
-            platform::messageBox(QStringLiteral(
-                "Windows Media records 5 to 30 frames per second, video at 32 to 6000 kbit/s and "
-                "sound at 32, 64, 96, 128, 192 or 256 kbit/s. Change the frame rate or the bit "
-                "rates in Settings."));
-            return 0;
-        }
+        if (!videoFits || !audioFits)
+            return fail(g, EngineStep::Format,
+                        QStringLiteral("Windows Media records 5 to 30 frames per second, video at "
+                                       "32 to 6000 kbit/s and sound at 32, 64, 96, 128, 192 or "
+                                       "256 kbit/s. Change the frame rate or the bit rates in "
+                                       "Settings."));
         int written = 0;
         if (s.AudioOnly)
             written = profiles.writeAudioProfile(s.AudioBitrate);
@@ -169,44 +176,42 @@ int buildForProtocol(RecordingEngine& g, const CaptureRect& rect) {
             written = profiles.writeAudioVideoProfile(rect.width(), rect.height(), s.VideoBitrate,
                                                       s.AudioBitrate, int(s.FrameRate));
         if (!written)
-            return 0;
+            return profileFailed(g);
         return WindowsMediaFilterPlan(g) && WindowsMediaConnectionPlan(g);
     }
-    case 4:
+    case Format::Mpeg4Avi:
         g.PreviewActive = !s.AudioOnly;
         return AviCodecFilterPlan(g) && AviCodecConnectionPlan(g);
-    case 5:
+    case Format::UncompressedAvi:
         return UncompressedAviFilterPlan(g) && UncompressedAviConnectionPlan(g);
-    case 6:
-        if (s.VideoCodec.isEmpty()) {
-            platform::messageBox(QStringLiteral("No video codec is chosen for this format. Choose "
-                                                "one in Settings, Options, Installed video "
-                                                "codecs."));
-            return 0;
-        }
+    case Format::CodecAvi:
+        if (s.VideoCodec.isEmpty())
+            return fail(g, EngineStep::Encoder,
+                        QStringLiteral("No video codec is chosen for this format. Choose one in "
+                                       "Settings, Options, Installed video codecs."));
         g.PreviewActive = !s.AudioOnly;
         return AviCodecFilterPlan(g) && AviCodecConnectionPlan(g);
-    case 7:
+    case Format::Mp4:
         g.PreviewActive = s.VideoPreview && !s.AudioOnly;
         s.Screen = 1;
         return InstallMp4Writer(g) && Mp4FilterPlan(g) && Mp4ConnectionPlan(g);
     default:
-        platform::messageBox(
-            QStringLiteral("Unknown recording format %1. Choose a format in Settings.")
-                .arg(s.Protocol));
-        return 0;
+        break;
     }
+    return fail(g, EngineStep::Format,
+                QStringLiteral("Unknown recording format %1. Choose a format in Settings.")
+                    .arg(s.Protocol));
 }
 
 // Stops the main graph; every file is finished unless the stop gave up waiting.
-void stopGraph(RecordingEngine& g) {
+void stopGraph(EngineState& g) {
     if (g.m_pMC->Stop() != platform::media::S_OK)
         DebugTrace(QStringLiteral("\r\nStop timed out: the graph was torn down before every "
                                   "stream ended (%1)")
                        .arg(g.m_pMC->lastError()));
 }
 
-void onGraphFailure(RecordingEngine& g, const QString& detail) {
+void onGraphFailure(EngineState& g, const QString& detail) {
     if (!g.m_pMC || g.m_pMC->GetState() == platform::media::GraphState::Stopped)
         return;
     if (g.m_pMC->changing()) {
@@ -219,14 +224,13 @@ void onGraphFailure(RecordingEngine& g, const QString& detail) {
     g.FailureText = detail;
     stopGraph(g);
     DetachFrameMonitor(g);
-    if (g.Hooks.recordingFailed)
-        g.Hooks.recordingFailed(detail);
+    g.host.recordingFailed(detail);
 }
 
 // A graph that fails while it runs (a write error, a lost device, an element
 // error) is stopped here, keeping what was written, and the failure is handed
-// to the engine's owner.
-void watchForFailures(RecordingEngine& g) {
+// to the engine's host.
+void watchForFailures(EngineState& g) {
     if (!g.FailureContext)
         g.FailureContext = std::make_unique<QObject>();
     g.FailureText.clear();
@@ -236,35 +240,31 @@ void watchForFailures(RecordingEngine& g) {
 
 } // namespace
 
-int BuildAndRunRecordingGraph(RecordingEngine& g) {
-    SettingsStore& store = settingsStore();
-    Settings& s = store.record;
+int BuildRecordingGraph(EngineState& g) {
+    Settings& s = g.values;
     if (!g.m_pGB) {
-        if (platform::media::FAILED(CreateMainGraph(g)) || !g.m_pGB) {
-            platform::messageBox(QStringLiteral("Cannot create DirectShow graph"));
-            return 0;
-        }
+        if (platform::media::FAILED(CreateMainGraph(g)) || !g.m_pGB)
+            return fail(g, EngineStep::Graph, QStringLiteral("Cannot create DirectShow graph"));
     }
-    if (!store.loadSettings()) {
-        platform::messageBox(QStringLiteral("Cannot read screen coordinates."));
-        return 0;
-    }
+    g.outcome.dvdActive = g.request.dvdActive;
+    g.outcome.resizeActive = g.request.resizeActive;
+    g.outcome.resizeWidth = g.request.resizeWidth;
+    g.outcome.resizeHeight = g.request.resizeHeight;
+    g.dvd.DvdVideoBitrate = g.request.dvdVideoBitrate;
+    g.profiles.DataFolder = g.request.dataFolder;
+    g.profiles.Messages.clear();
     if (s.Fullscreen) {
         s.Resize = 0;
-        store.ResizeActive = false;
+        g.outcome.resizeActive = false;
     }
-    CaptureRect rect = rectFromSettings();
+    CaptureRect rect = rectOf(s);
     zeroShift(rect);
-    rectToSettings(rect);
+    setRect(s, rect);
     g.PreviewActive = false;
-    if (!store.saveSettings()) {
-        platform::messageBox(QStringLiteral("Cannot write to file Settings.ini"));
-        return 0;
-    }
 
-    const ScreenFacts& region = g.Screen;
+    const ScreenFacts& region = g.request.screen;
     bool scaled = false;
-    if (store.MonitorCount == 1) {
+    if (g.request.monitorCount == 1) {
         g.ScalingOverride = false;
         if (region.ScalingActive && !g.ScalingOverride) {
             scaleToDevice(rect, region.WidthScale, region.HeightScale, region.DesktopBounds);
@@ -272,26 +272,25 @@ int BuildAndRunRecordingGraph(RecordingEngine& g) {
         }
     }
     roundSize(rect, sizeMultipleFor(s.Protocol));
-    rectToSettings(rect);
+    setRect(s, rect);
 
-    dvdValues().resetForBuild();
+    g.dvd.resetForBuild();
     if (s.Hide)
         g.PreviewActive = false;
 
-    if (g.TestRecordingRequested) {
+    if (g.request.testRecording) {
         if (g.FirstTestRecording) {
             g.FirstTestRecording = false;
             s.FrameRate = 15.0f;
-            rect = wholeCaptureMonitor(region);
+            rect = wholeCaptureMonitor(g);
             zeroShift(rect);
             roundSize(rect, 8);
-            rectToSettings(rect);
+            setRect(s, rect);
         }
-        g.TestRecordingRequested = false;
-        wmProfileBuilder().WmvCodecIndex = 4;
-        if (!wmProfileBuilder().writeAudioVideoProfile(rect.width(), rect.height(), s.VideoBitrate,
-                                                       s.AudioBitrate, int(s.FrameRate)))
-            return 0;
+        g.profiles.WmvCodecIndex = 4;
+        if (!g.profiles.writeAudioVideoProfile(rect.width(), rect.height(), s.VideoBitrate,
+                                               s.AudioBitrate, int(s.FrameRate)))
+            return profileFailed(g);
         if (!TestRecordingPlan(g))
             return 0;
         g.PreviewActive = false;
@@ -299,55 +298,38 @@ int BuildAndRunRecordingGraph(RecordingEngine& g) {
         return 0;
     }
 
-    if (!g.m_pMC) {
-        platform::messageBox(QStringLiteral("Cannot run graph"));
-        return 0;
-    }
+    if (!g.m_pMC)
+        return fail(g, EngineStep::Run, QStringLiteral("Cannot run graph"));
     placePreview(g);
     if (scaled) {
         scaleToLogical(rect, region.WidthScale, region.HeightScale);
-        rectToSettings(rect);
+        setRect(s, rect);
     }
     watchForFailures(g);
-    if (!RunRecordingGraph(g))
-        return 0;
-    if (s.Hide == 2 && g.Hooks.minimizePanel)
-        g.Hooks.minimizePanel();
-    // From the moment the graph ran, not after the programs that start with it.
-    g.StartTime = QDateTime::currentMSecsSinceEpoch() - (steadyNowMs() - g.RunningSinceMs);
-    if (g.Grabber)
-        AttachFrameMonitor(g);
     return 1;
 }
 
-int RunRecordingGraph(RecordingEngine& g) {
+int RunRecordingGraph(EngineState& g) {
     notifyScreenRestorer(8, 7);
     const HRESULT status = g.m_pMC ? g.m_pMC->Run() : platform::media::E_POINTER;
     notifyScreenRestorer(7, 8);
-    if (platform::media::FAILED(status)) {
-        platform::messageBox(QStringLiteral("Cannot setup recording graph"));
-        return 0;
-    }
+    if (platform::media::FAILED(status))
+        return fail(g, EngineStep::Run, QStringLiteral("Cannot setup recording graph"), {},
+                    g.m_pMC ? g.m_pMC->lastError() : QString());
     g.RunningSinceMs = steadyNowMs();
     DebugTrace(QStringLiteral("\r\n\r\nRUNNING\r\n"));
     notifyScreenRestorer(7, 8);
-    if (g.Hooks.startSilenceProgram)
-        g.Hooks.startSilenceProgram();
     return 1;
 }
 
-void PauseRecordingGraph(RecordingEngine& g) {
+void PauseRecordingGraph(EngineState& g) {
     notifyScreenRestorer(7, 7);
     if (g.m_pMC)
         g.m_pMC->Pause();
     notifyScreenRestorer(7, 8);
 }
 
-void StopRecordingGraph(RecordingEngine& g) {
-    if (g.Hooks.setStatusWindowText) {
-        g.Hooks.setStatusWindowText(QString());
-        g.Hooks.setStatusWindowText(QStringLiteral("Stopping. Please wait..."));
-    }
+void StopRecordingGraph(EngineState& g) {
     notifyScreenRestorer(7, 7);
     // The streams end now: nothing shown after the request goes in, however
     // long the screen restorer takes.
@@ -357,7 +339,7 @@ void StopRecordingGraph(RecordingEngine& g) {
     DetachFrameMonitor(g);
 }
 
-void LimitRecordingGraph(RecordingEngine& g, qint64 seconds) {
+void LimitRecordingGraph(EngineState& g, qint64 seconds) {
     if (g.m_pMC && seconds > 0)
         g.m_pMC->endStreamsAfter(GstClockTime(seconds) * GST_SECOND);
 }

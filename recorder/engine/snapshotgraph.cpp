@@ -1,12 +1,10 @@
 #include "recorder/engine/snapshotgraph.h"
 
-#include "platform/core/messagebox.h"
 #include "platform/media/categories.h"
 #include "platform/media/stillpicture.h"
-#include "recorder/core/settingsstore.h"
 #include "recorder/core/trace.h"
 #include "recorder/engine/graphtoolkit.h"
-#include "recorder/engine/recordingengine.h"
+#include "recorder/engine/enginestate.h"
 
 #include <chrono>
 #include <thread>
@@ -21,16 +19,12 @@ using platform::media::S_OK;
 
 namespace {
 
-// The still source takes its rectangle and folder from the settings.
-void provideStillJob() {
-    platform::media::setStillPictureProvider([] {
-        const SettingsStore& store = settingsStore();
-        const Settings& s = store.record;
-        platform::media::StillPictureJob job;
-        job.area = QRect(QPoint(s.xTop, s.yTop), QPoint(s.xBottom - 1, s.yBottom - 1)).normalized();
-        job.folder = store.StillFolder;
-        return job;
-    });
+// The still source takes the rectangle and folder of the picture asked for.
+void provideStillJob(const StillRequest& still) {
+    platform::media::StillPictureJob job;
+    job.area = still.area;
+    job.folder = still.folder;
+    platform::media::setStillPictureProvider([job] { return job; });
 }
 
 void hideWindow(platform::media::VideoWindow& window) {
@@ -40,7 +34,7 @@ void hideWindow(platform::media::VideoWindow& window) {
 
 } // namespace
 
-HRESULT CreateSnapshotGraph(RecordingEngine& g) {
+HRESULT CreateSnapshotGraph(EngineState& g) {
     g.m_pGB1 = std::make_shared<FilterGraph>();
     if (!g.m_pGB1)
         return E_NOINTERFACE;
@@ -48,11 +42,10 @@ HRESULT CreateSnapshotGraph(RecordingEngine& g) {
     g.m_pMC1 = g.m_pGB1.get();
     g.pVW1 = &g.m_pGB1->videoWindow();
     g.pBV1 = true;
-    provideStillJob();
     return S_OK;
 }
 
-void ReleaseSnapshotGraph(RecordingEngine& g) {
+void ReleaseSnapshotGraph(EngineState& g) {
     if (g.m_pGB1 && g.m_pGB1->GetState() != platform::media::GraphState::Stopped)
         g.m_pGB1->Stop();
     g.m_pMC1 = nullptr;
@@ -69,21 +62,19 @@ int SnapshotPlacement(int desktopRight, int xTop, int xBottom) {
     return 0;
 }
 
-int TakeStillPicture(RecordingEngine& g) {
+int TakeStillPicture(EngineState& g, const StillRequest& still) {
     if (!g.m_pGB1) {
         g.m_pGB1 = std::make_shared<FilterGraph>();
         if (!g.m_pGB1) {
-            platform::messageBox(QStringLiteral("Cannot create DirectShow graph"));
-            return 0;
+            return fail(g, EngineStep::Graph, QStringLiteral("Cannot create DirectShow graph"));
         }
     }
-    provideStillJob();
+    provideStillJob(still);
     g.StillFilter = AddFilterByName(g.m_pGB1.get(), platform::media::CLSID_LegacyAmFilterCategory,
                                     QStringLiteral("ZovOve"));
     if (!g.StillFilter) {
-        platform::messageBox(
+        return fail(g, EngineStep::StillPicture, 
             QStringLiteral("Cannot install %1 filter").arg(QStringLiteral("Still Filter")));
-        return 0;
     }
     g.RendererFilter =
         AddFilterByName(g.m_pGB1.get(), platform::media::CLSID_LegacyAmFilterCategory,
@@ -92,25 +83,24 @@ int TakeStillPicture(RecordingEngine& g) {
         GetPin(g.StillFilter, PinDirection::Output, QStringLiteral("Output"));
     if (g.RendererFilter && out)
         g.m_pGB1->Render(out);
-    const Settings& s = settings();
     const int placement =
         g.pBV1 && g.pVW1
-            ? SnapshotPlacement(g.Screen.DesktopBounds.left() + g.Screen.DesktopBounds.width(),
-                                s.xTop, s.xBottom)
+            ? SnapshotPlacement(still.desktop.left() + still.desktop.width(), still.area.left(),
+                                still.area.left() + still.area.width())
             : 0;
     if (!g.m_pMC1)
         return 0;
     platform::media::VideoWindow& window = *g.pVW1;
     HRESULT run = S_OK;
-    if (!g.Flags.Recording) {
+    if (!still.recordingRuns) {
         hideWindow(window);
         window.put_Left(100);
         window.put_Top(50);
-        window.put_Height(s.yBottom - s.yTop);
-        window.put_Width(s.xBottom - s.xTop);
+        window.put_Height(still.area.height());
+        window.put_Width(still.area.width());
         run = g.m_pMC1->Run();
-    } else if (!s.Fullscreen && placement != 0) {
-        const int desktopRight = g.Screen.DesktopBounds.left() + g.Screen.DesktopBounds.width();
+    } else if (!still.fullScreen && placement != 0) {
+        const int desktopRight = still.desktop.left() + still.desktop.width();
         window.put_Left(placement == 1 ? desktopRight - 180 : 180);
         window.put_Top(50);
         window.put_Height(100);
@@ -126,8 +116,7 @@ int TakeStillPicture(RecordingEngine& g) {
         run = g.m_pMC1->Run();
     }
     if (FAILED(run)) {
-        platform::messageBox(QStringLiteral("Cannot take snapshot"));
-        return 0;
+        return fail(g, EngineStep::StillPicture, QStringLiteral("Cannot take snapshot"));
     }
     // A plain wait: the picture is taken while nothing else happens.
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
@@ -135,12 +124,11 @@ int TakeStillPicture(RecordingEngine& g) {
     return 1;
 }
 
-void ClosePreviewWindow(RecordingEngine& g) {
+void ClosePreviewWindow(EngineState& g) {
     if (g.PreviewDialog && g.pVW) {
         std::uintptr_t owner = 0;
         g.pVW->get_Owner(owner);
-        if (g.Hooks.closePreview)
-            g.Hooks.closePreview(owner ? owner : g.PreviewDialog);
+        g.host.closePreview(owner ? owner : g.PreviewDialog);
     }
     g.PreviewDialog = 0;
 }

@@ -9,19 +9,20 @@
 
 namespace recorder {
 
-struct RecordingEngine;
+struct EngineState;
+struct StillRequest;
 
 // The second graph and its interfaces; a status (negative on failure).
-platform::media::HRESULT CreateSnapshotGraph(RecordingEngine& g);
-void ReleaseSnapshotGraph(RecordingEngine& g);
-// 1 when the graph ran and was stopped; 0 otherwise (after its message, if any).
-int TakeStillPicture(RecordingEngine& g);
+platform::media::HRESULT CreateSnapshotGraph(EngineState& g);
+void ReleaseSnapshotGraph(EngineState& g);
+// 1 when the graph ran and was stopped; 0 otherwise (with its failure, if any).
+int TakeStillPicture(EngineState& g, const StillRequest& still);
 
 // Where the snapshot window goes during a recording: 1 at the desktop's
 // right, 2 at the left, 0 hidden.
 int SnapshotPlacement(int desktopRight, int xTop, int xBottom);
 
 // Closes the preview dialog of the recording that ends.
-void ClosePreviewWindow(RecordingEngine& g);
+void ClosePreviewWindow(EngineState& g);
 
 } // namespace recorder

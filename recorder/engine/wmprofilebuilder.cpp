@@ -1,8 +1,6 @@
 #include "recorder/engine/wmprofilebuilder.h"
 
 #include "platform/core/codepage.h"
-#include "platform/core/messagebox.h"
-#include "recorder/core/settingsstore.h"
 #include "recorder/core/trace.h"
 
 #include <QFile>
@@ -138,11 +136,6 @@ HRESULT lastError(const QFile& file) {
 
 } // namespace
 
-WmProfileBuilder& wmProfileBuilder() {
-    static WmProfileBuilder builder;
-    return builder;
-}
-
 bool WmProfileBuilder::videoArgumentsValid(int width, int height, int videoKbps, int fps) {
     return width >= 1 && height >= 1 && videoKbps >= 32 && videoKbps <= 6000 && fps >= 5 &&
            fps <= 30;
@@ -155,8 +148,8 @@ const WmAudioRow* WmProfileBuilder::audioRow(int kbps) {
     return nullptr;
 }
 
-QString WmProfileBuilder::profilePath() {
-    return settingsStore().DataFolder + u'/' + QLatin1String(kProfileFileName);
+QString WmProfileBuilder::profilePath() const {
+    return DataFolder + u'/' + QLatin1String(kProfileFileName);
 }
 
 int WmProfileBuilder::writeVideoProfile(int width, int height, int videoKbps, int fps) {
@@ -198,11 +191,11 @@ int WmProfileBuilder::writeFile(const QString& cannotCreateMessage) {
     bytes.append(QByteArray(kProfileChars * 2 - bytes.size(), '\0'));
     QFile file(profilePath());
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        platform::messageBox(cannotCreateMessage);
+        Messages.append(cannotCreateMessage);
         return 0;
     }
     if (file.write(bytes) != bytes.size() || !file.flush()) {
-        platform::messageBox(QStringLiteral("Cannot write profile"));
+        Messages.append(QStringLiteral("Cannot write profile"));
         return 0;
     }
     return 1;
@@ -210,7 +203,7 @@ int WmProfileBuilder::writeFile(const QString& cannotCreateMessage) {
 
 HRESULT WmProfileBuilder::loadProfileFile(const QString& path) {
     if (path.isEmpty()) {
-        platform::messageBox(QStringLiteral("Profile File is NULL"));
+        Messages.append(QStringLiteral("Profile File is NULL"));
         return E_POINTER;
     }
     const platform::wmformat::WmProfileManager manager;
@@ -219,10 +212,10 @@ HRESULT WmProfileBuilder::loadProfileFile(const QString& path) {
     const QFileInfo info(path);
     if (info.exists() && !info.isFile()) {
         status = platform::wmformat::NS_E_NOT_A_DISK_FILE;
-        platform::messageBox(QStringLiteral("FAILED 3"));
+        Messages.append(QStringLiteral("FAILED 3"));
     } else if (!file.open(QIODevice::ReadOnly)) {
         status = info.exists() ? lastError(file) : platform::media::hr(0x80070002);
-        platform::messageBox(QStringLiteral("Cannot create profile file"));
+        Messages.append(QStringLiteral("Cannot create profile file"));
     } else {
         const qint64 size = file.size();
         QByteArray bytes;
@@ -234,10 +227,10 @@ HRESULT WmProfileBuilder::loadProfileFile(const QString& path) {
         }
         if (!allocated) {
             status = E_OUTOFMEMORY;
-            platform::messageBox(QStringLiteral("FAILED 5"));
+            Messages.append(QStringLiteral("FAILED 5"));
         } else if (file.read(bytes.data(), size) != size) {
             status = lastError(file);
-            platform::messageBox(QStringLiteral("Cannot read profile file"));
+            Messages.append(QStringLiteral("Cannot read profile file"));
         } else {
             // The buffer is a wide string: it ends at the first zero unit.
             QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()),
@@ -254,7 +247,7 @@ HRESULT WmProfileBuilder::loadProfileFile(const QString& path) {
     }
     DebugTrace(QStringLiteral("pProfile=0x%1").arg(quintptr(CurrentProfile.get()), 0, 16));
     if (FAILED(status))
-        platform::messageBox(QStringLiteral("FAILED 1"));
+        Messages.append(QStringLiteral("FAILED 1"));
     return status;
 }
 

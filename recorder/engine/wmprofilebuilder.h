@@ -7,6 +7,7 @@
 #include "platform/wmformat/profile.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <memory>
@@ -51,11 +52,14 @@ public:
     static constexpr int kProfileChars = 10000; // ProfileText, in UTF-16 units
     static constexpr char kProfileFileName[] = "KemoProf.prx";
 
+    QString DataFolder;                              // where the profile file is written
     int WmvCodecIndex = 0;                           // set by the dispatcher
+    QStringList Messages; // what went wrong, in order, for the user; the caller shows them
     QString ProfileText;                             // the last formatted template
     std::shared_ptr<const WmProfile> CurrentProfile; // the last loaded profile
 
-    // 1 written, 0 not (bad arguments: no file, no message).
+    // 1 written, 0 not (bad arguments: no file, no message; a file that
+    // cannot be written: its message in Messages).
     int writeVideoProfile(int width, int height, int videoKbps, int framesPerSecond);
     int writeAudioProfile(int audioKbps);
     int writeAudioVideoProfile(int width, int height, int videoKbps, int audioKbps,
@@ -65,7 +69,7 @@ public:
     HRESULT loadProfileFile(const QString& path);
 
     // "<DataFolder>/KemoProf.prx"
-    static QString profilePath();
+    QString profilePath() const;
 
     static const WmAudioRow* audioRow(int kbps);
     // The video a profile can describe: a size, 32 to 6000 kbit/s, 5 to 30
@@ -75,7 +79,5 @@ public:
 private:
     int writeFile(const QString& cannotCreateMessage);
 };
-
-WmProfileBuilder& wmProfileBuilder();
 
 } // namespace recorder

@@ -5,7 +5,7 @@
 #include "recorder/audio/auxprograms.h"
 #include "recorder/core/recordingstate.h"
 #include "recorder/core/settingsstore.h"
-#include "recorder/engine/codecsdlg.h"
+#include "recorder/panel/codecsdlg.h"
 #include "recorder/panel/formatdefaults.h"
 #include "recorder/panel/maindlg.h"
 #include "recorder/panel/paneldialogs.h"
@@ -33,7 +33,7 @@ SettingsDlgHooks settingsHooks(MainDlg* p, RecordingControl* c) {
     h.recordingsList = [](QWidget* parent) { openRecordingsList(parent, true); };
     h.installedCodecs = [c](QWidget* parent) {
         bool chosen = false;
-        CodecsDlg dialog(c->engine(), parent, [&chosen] { chosen = true; });
+        CodecsDlg dialog(parent, [&chosen] { chosen = true; });
         dialog.exec();
         return chosen;
     };

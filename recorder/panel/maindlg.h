@@ -29,6 +29,7 @@ class QTextEdit;
 namespace recorder {
 
 class RecordingControl;
+class PanelEngineHost;
 class RegionPanel;
 
 class MainDlg : public QDialog, public platform::WindowHandler, public FramePanel {
@@ -147,6 +148,7 @@ private:
     std::vector<Picture> pictures_;
     QLineEdit* status_ = nullptr;
     QTextEdit* statusWindow_ = nullptr;
+    std::unique_ptr<PanelEngineHost> engineHost_; // outlives the control's engine
     std::unique_ptr<RecordingControl> control_;
     int ticks_ = 0;
     int recordingTicks_ = 0; // supervised ticks of the running recording

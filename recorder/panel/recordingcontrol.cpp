@@ -17,9 +17,8 @@
 #include "recorder/core/settingsstore.h"
 #include "recorder/core/startupfacts.h"
 #include "recorder/core/trace.h"
-#include "recorder/engine/dvdoptions.h"
-#include "recorder/engine/recordinggraph.h"
-#include "recorder/engine/snapshotgraph.h"
+#include "recorder/panel/dvdbitrate.h"
+#include "recorder/panel/recordingstart.h"
 #include "recorder/panel/recordingnames.h"
 #include "recorder/panel/statustext.h"
 #include "recorder/region/browsertitle.h"
@@ -60,18 +59,54 @@ qint64 RecordingControl::ConversionWindow::windowMessage(platform::MessageId mes
     return 0;
 }
 
-RecordingControl::RecordingControl(QObject* parent) : QObject(parent) {
+QPoint RecordingControl::EngineRelay::panelTopLeft() const {
+    return windows.panelTopLeft();
+}
+
+bool RecordingControl::EngineRelay::panelHiddenForRecording() const {
+    return windows.panelHiddenForRecording();
+}
+
+std::uintptr_t RecordingControl::EngineRelay::panelWindow() const {
+    return windows.panelWindow();
+}
+
+std::uintptr_t RecordingControl::EngineRelay::showPreview(QPoint topLeft, int width, int height,
+                                                          bool hidden) {
+    return windows.showPreview(topLeft, width, height, hidden);
+}
+
+bool RecordingControl::EngineRelay::previewOpen(std::uintptr_t window) const {
+    return windows.previewOpen(window);
+}
+
+void RecordingControl::EngineRelay::closePreview(std::uintptr_t window) {
+    windows.closePreview(window);
+}
+
+void RecordingControl::EngineRelay::focusWindow(std::uintptr_t window) {
+    windows.focusWindow(window);
+}
+
+void RecordingControl::EngineRelay::recordingFailed(const QString& detail) {
+    owner.onEngineFailure(detail);
+}
+
+StartHelp RecordingControl::startHelp() const {
+    StartHelp help;
+    help.searchAudioSource = [] { return audio::searchSpeakerSource() == 1; };
+    return help;
+}
+
+RecordingControl::RecordingControl(EngineHost& windows, QObject* parent)
+    : QObject(parent), relay_{windows, *this}, engine_(relay_) {
     conversionWindow_.owner = this;
-    engine_.Flags.StopRequest = &recordingState().StopRequest;
-    engine_.Hooks.recordingFailed = [this](const QString& detail) { onEngineFailure(detail); };
-    engine_.Hooks.searchAudioSource = [] { return audio::searchSpeakerSource() == 1; };
-    engine_.Hooks.startSilenceProgram = startSilenceProgram;
     connect(&conversionPoll_, &QTimer::timeout, this, &RecordingControl::pollConversion);
 }
 
 RecordingControl::~RecordingControl() {
     if (recording() && !managedAudio_)
-        StopRecordingGraph(engine_);
+        engine_.stop();
     if (conversion_) {
         conversion_->kill();
         conversion_->waitForFinished(3000);
@@ -345,17 +380,24 @@ void RecordingControl::startPath() {
         return;
     }
     state.Recording = true;
-    engine_.Flags.Recording = true;
-    engine_.OutputFileName = recordingPath_;
+    RecordingRequest request;
+    request.outputFile = recordingPath_;
     if (hooks.screenFacts)
-        engine_.Screen = hooks.screenFacts();
+        request.screen = hooks.screenFacts();
+    request.recordingRuns = true;
+    request.stopRequest = &state.StopRequest;
+    request.testRecording = testRecordingRequested_;
+    testRecordingRequested_ = false;
     // The recorder's own windows stay out of the picture.
     if (hooks.clearRecordingView)
         hooks.clearRecordingView();
-    if (BuildAndRunRecordingGraph(engine_)) {
+    if (startRecording(engine_, request, startHelp())) {
+        if (settings().Hide == 2 && hooks.minimizePanel)
+            hooks.minimizePanel();
+        startSilenceProgram();
         if (s.MaxFileTime > 0)
-            LimitRecordingGraph(engine_, s.MaxFileTime);
-        startTime_ = engine_.StartTime;
+            engine_.limit(s.MaxFileTime);
+        startTime_ = engine_.startTime();
         ticks_ = 0;
         if (f.StartedByScheduler && !scheduledOpen().address.isEmpty() && s.CloseBr)
             captureBrowserTitleLater();
@@ -364,7 +406,6 @@ void RecordingControl::startPath() {
     }
     closeRecording();
     state.Recording = false;
-    engine_.Flags.Recording = false;
 }
 
 // The panel stays on the screen over the recorded columns, and the user
@@ -489,10 +530,14 @@ void RecordingControl::closeRecording() {
     stopTimer();
     if (hooks.setPanelTitle)
         hooks.setPanelTitle(title(titles::kPanel));
-    if (ownGraph && engine_.m_pGB) {
-        StopRecordingGraph(engine_);
-        ClosePreviewWindow(engine_);
-        ResetMainGraph(engine_);
+    if (ownGraph && engine_.hasGraph()) {
+        if (hooks.setStatusWindowText) {
+            hooks.setStatusWindowText(QString());
+            hooks.setStatusWindowText(QStringLiteral("Stopping. Please wait..."));
+        }
+        engine_.stop();
+        engine_.closePreview();
+        engine_.reset();
     }
     // Back only once nothing is recorded any more.
     if (hooks.restoreRecordingView)
@@ -503,7 +548,6 @@ void RecordingControl::closeRecording() {
         hooks.showMarkers(true);
     state.Recording = false;
     state.PauseState = 0;
-    engine_.Flags.Recording = false;
     if (ownGraph && formatDescriptor(s.Protocol).asf) {
         const QString folder = s.RecordingFolder;
         QFile::remove(folder + QStringLiteral("/TRV_Merged.wmv"));
@@ -599,7 +643,7 @@ bool RecordingControl::takeRequests() {
         state.PauseState = 0;
         recordToggle();
         ended = true;
-    } else if (state.Recording && (engine_.m_pMC || managedAudio_)) {
+    } else if (state.Recording && (engine_.built() || managedAudio_)) {
         const QString capture = title(titles::kCaptureProcess);
         switch (state.PauseState.load()) {
         case 1:
@@ -608,7 +652,7 @@ bool RecordingControl::takeRequests() {
             DebugTrace(QStringLiteral("\r\nRecording paused"));
             stopTimer();
             if (!managedAudio_)
-                PauseRecordingGraph(engine_);
+                engine_.pause();
             else
                 platform::sendMessage(capture, screenCaptureMessage(), 600, 500);
             if (hooks.setPauseButton)
@@ -631,8 +675,13 @@ bool RecordingControl::takeRequests() {
             pausedMs_ += nowMs() - pausedSinceMs_;
             DebugTrace(QStringLiteral("\r\nRecording resumed"));
             if (!managedAudio_) {
-                if (RunRecordingGraph(engine_) && hooks.setPauseButton)
-                    hooks.setPauseButton(false);
+                const EngineOutcome resumed = engine_.run();
+                showOutcome(resumed, startHelp());
+                if (resumed.ok) {
+                    startSilenceProgram();
+                    if (hooks.setPauseButton)
+                        hooks.setPauseButton(false);
+                }
             } else {
                 platform::sendMessage(capture, screenCaptureMessage(), 700, 500);
             }
@@ -698,8 +747,8 @@ void RecordingControl::supervise() {
         setStatus(recordingFileName_);
     if (!managedAudio_) {
         state.MeasuredFps =
-            s.AudioOnly ? double(int(s.FrameRate)) : double(engine_.Timing.GrabberFps.load());
-        const QString line = engine_.Timing.statusText();
+            s.AudioOnly ? double(int(s.FrameRate)) : double(engine_.timing().GrabberFps.load());
+        const QString line = engine_.timing().statusText();
         if (!line.isEmpty())
             DebugTrace(QStringLiteral("\r\n%1").arg(line));
         const int measured = int(state.MeasuredFps.load());

@@ -9,6 +9,7 @@
 // at once (`takeRequestsSoon`), the supervision runs on the panel's timer 1.
 
 #include "recorder/engine/recordingengine.h"
+#include "recorder/panel/recordingstart.h"
 #include "recorder/region/watchedwindow.h"
 
 #include <QObject>
@@ -36,6 +37,7 @@ struct ControlHooks {
     std::function<void(bool paused)> setPauseButton;
     std::function<void()> restorePanel;
     std::function<void()> hidePanel;
+    std::function<void()> minimizePanel;
     std::function<void(bool shown)> showMarkers; // the manual region markers
     std::function<void()> closeMarkerWindow;
     std::function<void(const QString&)> setPanelTitle;
@@ -82,11 +84,15 @@ struct ControlHooks {
 class RecordingControl : public QObject {
     Q_OBJECT
 public:
-    explicit RecordingControl(QObject* parent = nullptr);
+    // `windows` is what the engine asks of the panel (its place, the
+    // preview dialog, the owner of codec dialogs).
+    explicit RecordingControl(EngineHost& windows, QObject* parent = nullptr);
     ~RecordingControl() override;
 
     RecordingEngine& engine() { return engine_; }
     ControlHooks hooks;
+    // The next recording is the whole-screen test recording.
+    void requestTestRecording() { testRecordingRequested_ = true; }
 
     // The record/stop action: starts when nothing records, stops otherwise.
     void recordToggle();
@@ -128,6 +134,23 @@ signals:
     void conversionFinished(const QString& mp4Path);
 
 private:
+    // The engine's host: the panel's windows, and the engine's news of a
+    // failed recording for this control.
+    struct EngineRelay : EngineHost {
+        EngineRelay(EngineHost& windows, RecordingControl& owner) : windows(windows), owner(owner) {}
+        QPoint panelTopLeft() const override;
+        bool panelHiddenForRecording() const override;
+        std::uintptr_t panelWindow() const override;
+        std::uintptr_t showPreview(QPoint topLeft, int width, int height, bool hidden) override;
+        bool previewOpen(std::uintptr_t window) const override;
+        void closePreview(std::uintptr_t window) override;
+        void focusWindow(std::uintptr_t window) override;
+        void recordingFailed(const QString& detail) override;
+        EngineHost& windows;
+        RecordingControl& owner;
+    };
+
+    StartHelp startHelp() const;
     bool takeRequests();
     void stopPath();
     void startPath();
@@ -149,7 +172,9 @@ private:
     void stopTimer();
     void restartTimer();
 
+    EngineRelay relay_;
     RecordingEngine engine_;
+    bool testRecordingRequested_ = false;
     QString recordingPath_;     // the file being (or last) recorded
     QString recordingFileName_; // its file part
     qint64 startTime_ = 0;      // ms since the epoch when the capture started

@@ -5,7 +5,6 @@
 #include "platform/desktop/x11desktop.h"
 #include "platform/mediaui/mediaui.h"
 #include "recorder/core/messages.h"
-#include "recorder/engine/vpdlg.h"
 #include "recorder/panel/hidemodedlg.h"
 #include "recorder/panel/maindlg.h"
 #include "recorder/panel/recordingcontrol.h"
@@ -23,9 +22,34 @@
 
 namespace recorder {
 
+PanelEngineHost::PanelEngineHost(MainDlg& panel) : panel_(panel), previews_(&panel, {}) {}
+
+QPoint PanelEngineHost::panelTopLeft() const {
+    return panel_.frameGeometry().topLeft();
+}
+
+bool PanelEngineHost::panelHiddenForRecording() const {
+    return !panel_.isVisible();
+}
+
+std::uintptr_t PanelEngineHost::panelWindow() const {
+    return static_cast<std::uintptr_t>(panel_.winId());
+}
+
+std::uintptr_t PanelEngineHost::showPreview(QPoint topLeft, int width, int height, bool hidden) {
+    return previews_.show(topLeft, width, height, hidden);
+}
+
+bool PanelEngineHost::previewOpen(std::uintptr_t window) const {
+    return window && QWidget::find(WId(window));
+}
+
+void PanelEngineHost::closePreview(std::uintptr_t) {
+    previews_.close();
+}
+
 void attachRecordingControl(MainDlg& panel, RecordingControl& control) {
     platform::media::installMediaWindows();
-    installPreviewDialog(control.engine(), &panel);
     ControlHooks& h = control.hooks;
     MainDlg* p = &panel;
     h.setStatusText = [p](const QString& text) { p->setStatusText(text); };
@@ -36,6 +60,7 @@ void attachRecordingControl(MainDlg& panel, RecordingControl& control) {
     h.restartTimer1 = [p] { p->restartTimer1(); };
     h.restorePanel = [p] { p->showNormal(); };
     h.hidePanel = [p] { p->hide(); };
+    h.minimizePanel = [p] { p->showMinimized(); };
     h.setPanelTitle = [p](const QString& title) { p->setWindowTitle(title); };
     h.showMarkers = [p](bool shown) { p->region().manual().setMarkersShown(shown); };
     // After a DVD recording with MakeDVD set: the list, with its automatic DVD start.
@@ -107,8 +132,8 @@ void attachRecordingControl(MainDlg& panel, RecordingControl& control) {
     h.panelLeft = [p] { return p->frameGeometry().left(); };
     RecordingEngine* recordingEngine = &control.engine();
     const auto previewWindow = [recordingEngine]() -> QWidget* {
-        return recordingEngine->PreviewDialog ? QWidget::find(WId(recordingEngine->PreviewDialog))
-                                              : nullptr;
+        const std::uintptr_t preview = recordingEngine->previewDialog();
+        return preview ? QWidget::find(WId(preview)) : nullptr;
     };
     h.setPreviewShown = [previewWindow](bool shown) {
         if (QWidget* preview = previewWindow())
@@ -133,13 +158,6 @@ void attachRecordingControl(MainDlg& panel, RecordingControl& control) {
                      [region] { region->tracker().stop(); });
     QObject::connect(&control, &RecordingControl::recordingClosed, region,
                      [region] { region->tracker().start(); });
-
-    RecordingEngine& engine = control.engine();
-    engine.Hooks.panelTopLeft = [p] { return p->frameGeometry().topLeft(); };
-    engine.Hooks.panelHiddenForRecording = [p] { return !p->isVisible(); };
-    engine.Hooks.panelWindow = [p] { return static_cast<std::uintptr_t>(p->winId()); };
-    engine.Hooks.minimizePanel = [p] { p->showMinimized(); };
-    engine.Hooks.setStatusWindowText = [p](const QString& text) { p->setStatusWindowText(text); };
 
     PanelHooks& panelSide = panelHooks();
     RecordingControl* c = &control;

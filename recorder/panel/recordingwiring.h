@@ -4,10 +4,30 @@
 // (record/stop and pause requests, the capture process's stop notice).
 // UI thread only.
 
+#include "recorder/engine/enginehost.h"
+#include "recorder/panel/vpdlg.h"
+
 namespace recorder {
 
 class MainDlg;
 class RecordingControl;
+
+// What the recording engine asks of the panel: its place and window, the
+// preview dialog, the focus of the picked window.
+class PanelEngineHost : public EngineHost {
+public:
+    explicit PanelEngineHost(MainDlg& panel);
+    QPoint panelTopLeft() const override;
+    bool panelHiddenForRecording() const override;
+    std::uintptr_t panelWindow() const override;
+    std::uintptr_t showPreview(QPoint topLeft, int width, int height, bool hidden) override;
+    bool previewOpen(std::uintptr_t window) const override;
+    void closePreview(std::uintptr_t window) override;
+
+private:
+    MainDlg& panel_;
+    PreviewDialogs previews_;
+};
 
 void attachRecordingControl(MainDlg& panel, RecordingControl& control);
 

@@ -5,7 +5,7 @@
 #include "recorder/core/settingsformat.h"
 #include "recorder/core/settingsstore.h"
 #include "recorder/core/startupfacts.h"
-#include "recorder/engine/dvdoptions.h"
+#include "recorder/panel/dvdbitrate.h"
 #include "recorder/panel/formatchoice.h"
 #include "recorder/panel/presets.h"
 #include "recorder/panel/timelimit.h"

@@ -11,7 +11,7 @@
 #include "recorder/audio/auxprograms.h"
 #include "recorder/audio/uaddlg.h"
 #include "recorder/core/settingsstore.h"
-#include "recorder/engine/audiostate.h"
+#include "recorder/core/audiostate.h"
 #include "tests/support/programrunner.h"
 
 #include <QCheckBox>

@@ -45,11 +45,10 @@ using recorder::settingsStore;
 TEST_F(RecordingWorld, MissingEncoderIsNamedAndNothingElseBreaks) {
     settings().Protocol = 0;
     settingsStore().saveSettings();
-    engine.OutputFileName = settings().RecordingFolder + QStringLiteral("/none.mpg");
-    EXPECT_EQ(recorder::BuildAndRunRecordingGraph(engine), 0);
+    EXPECT_EQ(start(settings().RecordingFolder + QStringLiteral("/none.mpg")), 0);
     EXPECT_EQ(world.shownMessages(),
               QStringList{QStringLiteral("Cannot install MPEG Audio Encoder filter")});
-    recorder::ResetMainGraph(engine);
+    engine.reset();
 
     // MPEG-2 video alone needs no libav plugin.
     world.clearShownMessages();

@@ -50,7 +50,7 @@ TEST_P(Formats, TenSecondsPlayWithPictureAndSound) {
     EXPECT_EQ(p.video()->height, c.height);
     EXPECT_EQ(p.audio()->codec, QLatin1String(c.audioCodec));
     EXPECT_GT(meanVolumeDb(file), -40) << "the tone is in the recording";
-    EXPECT_TRUE(engine.FailureText.isEmpty()) << engine.FailureText.toStdString();
+    EXPECT_TRUE(engine.failureText().isEmpty()) << engine.failureText().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -3,7 +3,7 @@
 #include "recordingworld.h"
 
 #include "recorder/core/settingsstore.h"
-#include "recorder/engine/audiostate.h"
+#include "recorder/core/audiostate.h"
 #include "recorder/engine/recordingengine.h"
 #include "recorder/engine/recordinggraph.h"
 #include "recorder/engine/wmprofilebuilder.h"
@@ -32,7 +32,7 @@ TEST_F(RecordingWorld, RecordedSizeIsRoundedPerFormat) {
         ASSERT_TRUE(p.video());
         EXPECT_EQ(p.video()->width, c.width);
         EXPECT_EQ(p.video()->height, c.height);
-        recorder::ResetMainGraph(engine);
+        engine.reset();
     }
 }
 
@@ -76,18 +76,17 @@ TEST_F(RecordingWorld, BuildsThatStopBeforeAFileIsMade) {
         settings().VideoBitrate = c.videoBitrate;
         settings().VideoCodec.clear();
         settingsStore().saveSettings();
-        engine.OutputFileName = settings().RecordingFolder + QStringLiteral("/none");
-        EXPECT_EQ(recorder::BuildAndRunRecordingGraph(engine), 0);
+        const QString none = settings().RecordingFolder + QStringLiteral("/none");
+        EXPECT_EQ(start(none), 0);
         EXPECT_EQ(world.shownMessages().join(u'|'), QLatin1String(c.message));
-        EXPECT_FALSE(QFileInfo::exists(recorder::WmProfileBuilder::profilePath()));
-        EXPECT_FALSE(QFileInfo::exists(engine.OutputFileName));
-        recorder::ResetMainGraph(engine);
+        EXPECT_FALSE(QFileInfo::exists(settingsStore().DataFolder + QStringLiteral("/") +
+                                       QLatin1String(recorder::WmProfileBuilder::kProfileFileName)));
+        EXPECT_FALSE(QFileInfo::exists(none));
+        engine.reset();
     }
 }
 
 TEST_F(RecordingWorld, SoundFasterThan48kHzIsRefused) {
-    QStringList hints;
-    engine.Hooks.showDetails = [&](const QString& text) { hints << text; };
     recorder::audioState().MixSampleRate = 96000;
     const struct {
         int protocol;
@@ -104,8 +103,9 @@ TEST_F(RecordingWorld, SoundFasterThan48kHzIsRefused) {
         world.clearShownMessages();
         settings().Protocol = c.protocol;
         settingsStore().saveSettings();
-        EXPECT_EQ(recorder::BuildAndRunRecordingGraph(engine), 0);
+        EXPECT_EQ(start(settings().RecordingFolder + QStringLiteral("/fast")), 0);
         EXPECT_EQ(world.shownMessages(), QStringList{QLatin1String(c.message)});
+        engine.reset();
     }
     EXPECT_EQ(hints.size(), 2);
     // With a named source the rate is not checked.
@@ -117,7 +117,6 @@ TEST_F(RecordingWorld, SoundFasterThan48kHzIsRefused) {
     EXPECT_FALSE(record(QStringLiteral("named.mpg"), 2).isEmpty())
         << world.shownMessages().join(u'|').toStdString();
     recorder::audioState() = recorder::AudioState{};
-    engine.Hooks = recorder::EngineHooks{};
 }
 
 TEST_F(RecordingWorld, OddFrameRatesPerScreenSource) {
@@ -140,6 +139,6 @@ TEST_F(RecordingWorld, OddFrameRatesPerScreenSource) {
         ASSERT_TRUE(p.video());
         EXPECT_NEAR(p.video()->frameRate, c.fileRate, 0.01);
         EXPECT_FLOAT_EQ(settings().FrameRate, c.settingAfter);
-        recorder::ResetMainGraph(engine);
+        engine.reset();
     }
 }

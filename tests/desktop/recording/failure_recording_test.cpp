@@ -95,19 +95,18 @@ TEST_F(RecordingWorld, FullDiskStopsTheRecordingAndKeepsWhatWasWritten) {
     SmallDisk disk(folder, QStringLiteral("1500k"));
     ASSERT_TRUE(disk.mounted()) << "cannot mount a small file system: "
                                 << disk.error().toStdString();
-    QString failure;
-    engine.Hooks.recordingFailed = [&](const QString& detail) { failure = detail; };
+    const QString& failure = host.failure;
     settings().Protocol = 0;
     settings().VideoBitrate = 6000;
     settingsStore().saveSettings();
-    engine.OutputFileName = folder + QStringLiteral("/full.mpg");
-    ASSERT_EQ(recorder::BuildAndRunRecordingGraph(engine), 1)
+    const QString file = folder + QStringLiteral("/full.mpg");
+    ASSERT_EQ(start(file), 1)
         << world.shownMessages().join(u'|').toStdString();
     ASSERT_TRUE(waitUntil([&] { return !failure.isEmpty(); }, 30000)) << "no failure reported";
-    EXPECT_EQ(engine.m_pMC->GetState(), platform::media::GraphState::Stopped);
-    EXPECT_EQ(engine.FailureText, failure);
-    recorder::StopRecordingGraph(engine); // what the recording control does next: harmless now
-    const auto p = probeFile(engine.OutputFileName);
+    EXPECT_TRUE(engine.stopped());
+    EXPECT_EQ(engine.failureText(), failure);
+    engine.stop(); // what the recording control does next: harmless now
+    const auto p = probeFile(file);
     ASSERT_TRUE(p.ok) << p.error.toStdString();
     ASSERT_TRUE(p.video());
     EXPECT_GT(p.video()->packets, 25) << "more than a second plays";
@@ -121,24 +120,23 @@ TEST_F(RecordingWorld, LostSoundDeviceEndsTheRecording) {
                                 QStringLiteral("sink_name=vanishing"),
                                 QStringLiteral("sink_properties=device.description=Vanishing")});
     ASSERT_FALSE(module.isEmpty()) << "cannot add a sound device";
-    QString failure;
-    engine.Hooks.recordingFailed = [&](const QString& detail) { failure = detail; };
+    const QString& failure = host.failure;
     settings().Protocol = 0;
     settings().Spekto = 0;
     settings().AudioSource = QStringLiteral("Monitor of Vanishing");
     settings().AudioOutput = QStringLiteral("Capture");
     settingsStore().saveSettings();
-    engine.OutputFileName = settings().RecordingFolder + QStringLiteral("/lost.mpg");
-    const int built = recorder::BuildAndRunRecordingGraph(engine);
+    const QString file = settings().RecordingFolder + QStringLiteral("/lost.mpg");
+    const int built = start(file);
     QElapsedTimer running;
     running.start();
     waitUntil([&] { return running.elapsed() >= 3000; }, 4000);
     run(QStringLiteral("pactl"), {QStringLiteral("unload-module"), module});
     ASSERT_EQ(built, 1) << world.shownMessages().join(u'|').toStdString();
     ASSERT_TRUE(waitUntil([&] { return !failure.isEmpty(); }, 15000)) << "the recording hangs";
-    EXPECT_EQ(engine.m_pMC->GetState(), platform::media::GraphState::Stopped);
-    recorder::StopRecordingGraph(engine);
-    const auto p = probeFile(engine.OutputFileName);
+    EXPECT_TRUE(engine.stopped());
+    engine.stop();
+    const auto p = probeFile(file);
     ASSERT_TRUE(p.ok) << p.error.toStdString();
     ASSERT_TRUE(p.video());
     EXPECT_GT(p.video()->packets, 2 * 25);

@@ -2,6 +2,7 @@
 
 #include "recordingworld.h"
 
+#include "recorder/panel/dvdbitrate.h"
 #include "recorder/core/settingsstore.h"
 #include "recorder/engine/dvdoptions.h"
 #include "recorder/engine/recordingengine.h"
@@ -110,6 +111,6 @@ TEST_F(RecordingWorld, DvdProgramStreams) {
         EXPECT_LE(header.bitRate, 9800000);
         EXPECT_TRUE(dvdauthorAccepts(
             file, world.root() + QStringLiteral("/dvd-") + QLatin1String(c.name), c.standard));
-        recorder::ResetMainGraph(engine);
+        engine.reset();
     }
 }

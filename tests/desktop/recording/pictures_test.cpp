@@ -6,9 +6,7 @@
 #include "platform/mediaui/mediaui.h"
 #include "recorder/core/settingsstore.h"
 #include "recorder/engine/recordingengine.h"
-#include "recorder/engine/recordinggraph.h"
-#include "recorder/engine/snapshotgraph.h"
-#include "recorder/engine/vpdlg.h"
+#include "recorder/panel/vpdlg.h"
 
 #include <QApplication>
 #include <QDir>
@@ -70,26 +68,38 @@ QRect windowOnScreen(const QString& title) {
             number("Height")};
 }
 
+// The still picture of the settings' rectangle, as the panel asks for it.
+recorder::StillRequest stillOfSettings(const QRect& desktop, bool recording) {
+    const recorder::SettingsStore& store = recorder::settingsStore();
+    const recorder::Settings& s = store.record;
+    recorder::StillRequest still;
+    still.area = QRect(QPoint(s.xTop, s.yTop), QPoint(s.xBottom - 1, s.yBottom - 1)).normalized();
+    still.folder = store.StillFolder;
+    still.recordingRuns = recording;
+    still.fullScreen = s.Fullscreen != 0;
+    still.desktop = desktop;
+    return still;
+}
+
 } // namespace
 
 TEST_F(RecordingWorld, MeasuredFrameRateSettlesAtTheRequestedRate) {
     settings().Protocol = 0;
     settingsStore().saveSettings();
-    engine.OutputFileName = settings().RecordingFolder + QStringLiteral("/timed.mpg");
-    ASSERT_EQ(recorder::BuildAndRunRecordingGraph(engine), 1);
-    ASSERT_NE(engine.Grabber, nullptr) << "the MPEG-2 graph times its frames";
+    ASSERT_EQ(start(settings().RecordingFolder + QStringLiteral("/timed.mpg")), 1);
+    ASSERT_TRUE(engine.timesFrames()) << "the MPEG-2 graph times its frames";
     // A hundred frames at 25 frames/s make the first figure.
-    EXPECT_TRUE(waitUntil([&] { return engine.Timing.GrabberFps.load() != 0; }, 8000));
+    EXPECT_TRUE(waitUntil([&] { return engine.timing().GrabberFps.load() != 0; }, 8000));
     QElapsedTimer more;
     more.start();
     waitUntil([&] { return more.elapsed() > 4500; }, 5000); // the next figure
-    const int fps = engine.Timing.GrabberFps.load();
+    const int fps = engine.timing().GrabberFps.load();
     EXPECT_NEAR(fps, 25, 1);
-    EXPECT_TRUE(engine.Timing.statusText().startsWith(QLatin1String("SampleTime: ")))
-        << engine.Timing.statusText().toStdString();
-    recorder::StopRecordingGraph(engine);
-    EXPECT_EQ(engine.GrabCallback, nullptr) << "the callback is gone at stop";
-    EXPECT_EQ(engine.Timing.GrabberFps.load(), fps) << "the figure outlives the recording";
+    EXPECT_TRUE(engine.timing().statusText().startsWith(QLatin1String("SampleTime: ")))
+        << engine.timing().statusText().toStdString();
+    engine.stop();
+    EXPECT_FALSE(engine.measuringFrames()) << "the callback is gone at stop";
+    EXPECT_EQ(engine.timing().GrabberFps.load(), fps) << "the figure outlives the recording";
 }
 
 TEST_F(RecordingWorld, StillPicturesShowTheScreenAndStartFromAFreshGraph) {
@@ -99,27 +109,28 @@ TEST_F(RecordingWorld, StillPicturesShowTheScreenAndStartFromAFreshGraph) {
     settings().yTop = 600;
     settings().xBottom = 180;
     settings().yBottom = 720;
-    ASSERT_GE(recorder::CreateSnapshotGraph(engine), 0);
+    ASSERT_TRUE(engine.createGraphs());
     for (int picture = 1; picture <= 2; ++picture) {
         SCOPED_TRACE(picture);
-        const auto graph = engine.m_pGB1;
-        ASSERT_EQ(recorder::TakeStillPicture(engine), 1)
-            << world.shownMessages().join(u'|').toStdString();
+        const void* graph = engine.stillGraph();
+        const recorder::EngineOutcome taken =
+            engine.takeStillPicture(stillOfSettings(request.screen.DesktopBounds, false));
+        ASSERT_TRUE(taken.ok) << (taken.messages.isEmpty() ? std::string()
+                                                          : taken.messages[0].text.toStdString());
         ASSERT_TRUE(waitUntil([&] { return stillPictures().size() == picture; }, 5000));
         const QImage still(settingsStore().StillFolder + u'/' + stillPictures().last());
         const QImage screen =
             QGuiApplication::primaryScreen()->grabWindow(0, 20, 600, 160, 120).toImage();
         EXPECT_EQ(still.size(), QSize(160, 120));
         EXPECT_GT(sameShare(still, screen, 8), 0.99);
-        recorder::ReleaseSnapshotGraph(engine);
-        ASSERT_GE(recorder::CreateSnapshotGraph(engine), 0);
-        EXPECT_NE(engine.m_pGB1, graph) << "every picture starts from a new graph";
+        EXPECT_NE(engine.stillGraph(), graph) << "every picture starts from a new graph";
     }
 }
 
 TEST_F(RecordingWorld, SnapshotWindowDuringARecordingFollowsTheRoomLeft) {
     platform::media::installMediaWindows();
-    const int right = engine.Screen.DesktopBounds.right() + 1;
+    const int right = request.screen.DesktopBounds.right() + 1;
+    ASSERT_TRUE(engine.createGraphs());
     struct Case {
         int xTop, xBottom;
         bool recording;
@@ -134,8 +145,6 @@ TEST_F(RecordingWorld, SnapshotWindowDuringARecordingFollowsTheRoomLeft) {
         SCOPED_TRACE(c.xTop);
         settings().xTop = c.xTop;
         settings().xBottom = c.xBottom;
-        engine.Flags.Recording = c.recording;
-        ASSERT_GE(recorder::CreateSnapshotGraph(engine), 0);
         // The picture's second is a plain wait: look from another thread.
         QRect shown;
         std::atomic<bool> done{false};
@@ -143,10 +152,11 @@ TEST_F(RecordingWorld, SnapshotWindowDuringARecordingFollowsTheRoomLeft) {
             while (!done && shown.isNull())
                 shown = windowOnScreen(QStringLiteral("Pellora Video - Snapshot"));
         });
-        const int taken = recorder::TakeStillPicture(engine);
+        const bool taken =
+            engine.takeStillPicture(stillOfSettings(request.screen.DesktopBounds, c.recording)).ok;
         done = true;
         look.join();
-        ASSERT_EQ(taken, 1);
+        ASSERT_TRUE(taken);
         if (c.place.isNull()) {
             EXPECT_TRUE(shown.isNull()) << shown.x() << "," << shown.y();
         } else {
@@ -154,20 +164,17 @@ TEST_F(RecordingWorld, SnapshotWindowDuringARecordingFollowsTheRoomLeft) {
             EXPECT_NEAR(shown.x(), c.place.x(), 2);
             EXPECT_NEAR(shown.y(), c.place.y(), 30) << "below the window manager's title bar";
         }
-        recorder::ReleaseSnapshotGraph(engine);
     }
 }
 
 TEST_F(RecordingWorld, PreviewShowsTheRecordedPictureAndClosesAtStop) {
     platform::media::installMediaWindows();
-    recorder::installPreviewDialog(engine, nullptr);
-    engine.Hooks.panelTopLeft = [] { return QPoint(1200, 700); };
+    host.panelAt = QPoint(1200, 700);
     settings().Protocol = 0;
     settings().VideoPreview = 1;
     settingsStore().saveSettings();
-    engine.OutputFileName = settings().RecordingFolder + QStringLiteral("/preview.mpg");
-    ASSERT_EQ(recorder::BuildAndRunRecordingGraph(engine), 1);
-    ASSERT_NE(engine.PreviewDialog, 0u);
+    ASSERT_EQ(start(settings().RecordingFolder + QStringLiteral("/preview.mpg")), 1);
+    ASSERT_NE(engine.previewDialog(), 0u);
     const QRect place(1420, 840, 107, 52);
     // The preview is drawn when its picture has many colours (the playing video).
     QImage shot;
@@ -184,9 +191,9 @@ TEST_F(RecordingWorld, PreviewShowsTheRecordedPictureAndClosesAtStop) {
     EXPECT_TRUE(waitUntil([&] { return colours() > 50; }, 5000))
         << "the preview stays blank (" << colours() << " colours)";
     shot.save(world.root() + QStringLiteral("/preview.png"));
-    recorder::StopRecordingGraph(engine);
-    recorder::ClosePreviewWindow(engine);
-    EXPECT_EQ(engine.PreviewDialog, 0u);
+    engine.stop();
+    engine.closePreview();
+    EXPECT_EQ(engine.previewDialog(), 0u);
     EXPECT_TRUE(waitUntil(
         [] {
             for (QWidget* w : QApplication::topLevelWidgets())

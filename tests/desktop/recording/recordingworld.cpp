@@ -7,7 +7,7 @@
 #include "recorder/core/settingsstore.h"
 #include "recorder/core/startupfacts.h"
 #include "recorder/engine/recordingengine.h"
-#include "recorder/engine/recordinggraph.h"
+#include <QWidget>
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -23,9 +23,11 @@ void RecordingWorld::SetUp() {
     facts().monitorCount = platform::monitorCount;
     settingsStore() = SettingsStore{};
     ASSERT_EQ(settingsStore().locateSettings(), 1);
-    engine.Screen = ScreenFacts{};
-    engine.Screen.DesktopBounds = QGuiApplication::primaryScreen()->geometry();
-    engine.Screen.Monitors = platform::monitorRects();
+    request = RecordingRequest{};
+    request.screen.DesktopBounds = QGuiApplication::primaryScreen()->geometry();
+    request.screen.Monitors = platform::monitorRects();
+    request.recordingRuns = true;
+    hints.clear();
     Settings& s = settingsStore().record;
     const QRect area = videoArea();
     s.xTop = area.left();
@@ -47,8 +49,19 @@ void RecordingWorld::SetUp() {
                                                         area.height());
 }
 
+bool RecordingWorld::Host::previewOpen(std::uintptr_t window) const {
+    return window && QWidget::find(WId(window));
+}
+
+int RecordingWorld::start(const QString& file) {
+    request.outputFile = file;
+    StartHelp help;
+    help.showHints = [this](const QString& text) { hints << text; };
+    return startRecording(engine, request, help);
+}
+
 void RecordingWorld::TearDown() {
-    ResetMainGraph(engine);
+    engine.reset();
     video.reset();
     frame.reset();
     platform::setProgramFolder(QString());
@@ -63,23 +76,22 @@ Settings& RecordingWorld::settings() {
 QString RecordingWorld::record(const QString& name, double seconds, bool pauseInTheMiddle) {
     settingsStore().saveSettings();
     const QString file = settings().RecordingFolder + u'/' + name;
-    engine.OutputFileName = file;
     // The recording's time runs from the moment the graph runs (not from the
     // start of the build) to its stop, which ends it at once.
-    if (BuildAndRunRecordingGraph(engine) != 1)
+    if (start(file) != 1)
         return {};
     const qint64 runMs = qint64(seconds * 1000);
-    const auto sinceRunning = [this] { return recorder::steadyNowMs() - engine.RunningSinceMs; };
+    const auto sinceRunning = [this] { return recorder::steadyNowMs() - engine.runningSinceMs(); };
     if (pauseInTheMiddle) {
         platform::pumpWait(int(std::max<qint64>(0, runMs / 2 - sinceRunning())));
-        PauseRecordingGraph(engine);
+        engine.pause();
         platform::pumpWait(2000);
-        RunRecordingGraph(engine);
+        engine.run();
         platform::pumpWait(int(runMs - runMs / 2));
     } else {
         platform::pumpWait(int(std::max<qint64>(0, runMs - sinceRunning())));
     }
-    StopRecordingGraph(engine);
+    engine.stop();
     return QFileInfo::exists(file) ? file : QString();
 }
 

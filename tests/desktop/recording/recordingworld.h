@@ -6,6 +6,8 @@
 #include "platform/bus/windowbus.h"
 #include "recorder/core/settings.h"
 #include "recorder/engine/recordingengine.h"
+#include "recorder/panel/recordingstart.h"
+#include "recorder/panel/vpdlg.h"
 #include "tests/support/mediaprobe.h"
 #include "tests/support/programrunner.h"
 #include "tests/support/tempworld.h"
@@ -31,8 +33,30 @@ protected:
     // file (empty when the recording did not start).
     QString record(const QString& name, double seconds, bool pauseInTheMiddle = false);
 
+    // Starts a recording into `file` as the recorder does (its messages
+    // shown, the hints kept in `hints`); 1 when it runs.
+    int start(const QString& file);
+
+    // What the engine asks of its windows: a panel at `panelAt`, a real
+    // preview dialog, and the news of a failed recording kept in `failure`.
+    struct Host : recorder::EngineHost {
+        QPoint panelTopLeft() const override { return panelAt; }
+        std::uintptr_t showPreview(QPoint topLeft, int width, int height, bool hidden) override {
+            return previews.show(topLeft, width, height, hidden);
+        }
+        bool previewOpen(std::uintptr_t window) const override;
+        void closePreview(std::uintptr_t) override { previews.close(); }
+        void recordingFailed(const QString& detail) override { failure = detail; }
+        QPoint panelAt;
+        QString failure;
+        recorder::PreviewDialogs previews{nullptr, {}};
+    };
+
     testsupport::TempWorld world;
-    recorder::RecordingEngine engine;
+    Host host;
+    recorder::RecordingEngine engine{host};
+    recorder::RecordingRequest request; // the screen; the file is given per recording
+    QStringList hints;
     // The recorder's frame title, so the programs a recording starts see a recorder.
     std::unique_ptr<platform::OwnedTitle> frame;
     std::unique_ptr<testsupport::PlayingVideo> video;

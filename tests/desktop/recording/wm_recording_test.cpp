@@ -42,21 +42,21 @@ TEST_F(RecordingWorld, WindowsMediaStreams) {
             EXPECT_TRUE(a->codec.startsWith(QStringLiteral("wma"))) << a->codec.toStdString();
             EXPECT_GT(meanVolumeDb(file), -40);
         }
-        EXPECT_FALSE(QFileInfo::exists(recorder::WmProfileBuilder::profilePath()))
+        EXPECT_FALSE(QFileInfo::exists(recorder::settingsStore().DataFolder + u'/' +
+                                       QLatin1String(recorder::WmProfileBuilder::kProfileFileName)))
             << "the profile file is gone";
-        recorder::ResetMainGraph(engine);
+        engine.reset();
     }
 }
 
 TEST_F(RecordingWorld, TestRecordingTakesTheWholeScreen) {
-    engine.TestRecordingRequested = true;
-    engine.FirstTestRecording = true;
+    request.testRecording = true;
     const QString file = record(QStringLiteral("test.wmv"), 10);
     ASSERT_FALSE(file.isEmpty()) << world.shownMessages().join(u'|').toStdString();
     const auto p = probeFile(file);
     expectRecording(p, 10, 15, true, 1, 0.1);
     ASSERT_TRUE(p.video());
-    const QRect screen = engine.Screen.DesktopBounds;
+    const QRect screen = request.screen.DesktopBounds;
     EXPECT_EQ(p.video()->width, (screen.width() - 0) / 8 * 8);
     EXPECT_EQ(p.video()->height, (screen.height() - 0) / 8 * 8);
     EXPECT_GT(meanVolumeDb(file), -40);

@@ -9,6 +9,7 @@
 #include "platform/bus/windowbus.h"
 #include "platform/bus/windowmessages.h"
 #include "platform/desktop/x11desktop.h"
+#include "recorder/panel/dvdbitrate.h"
 #include "recorder/core/settingsstore.h"
 #include "recorder/core/startupfacts.h"
 #include "recorder/engine/dvdoptions.h"

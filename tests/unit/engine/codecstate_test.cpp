@@ -5,11 +5,9 @@
 #include "platform/media/categories.h"
 #include "platform/media/devenum.h"
 #include "recorder/core/settingsstore.h"
-#include "recorder/engine/codecsdlg.h"
+#include "recorder/panel/codecsdlg.h"
 #include "recorder/engine/codecstate.h"
-#include "recorder/engine/enginehooks.h"
 #include "recorder/engine/graphtoolkit.h"
-#include "recorder/engine/recordingengine.h"
 #include "recorder/engine/snapshotgraph.h"
 #include "tests/support/tempworld.h"
 
@@ -49,7 +47,6 @@ protected:
     }
 
     TempWorld world;
-    EngineHooks hooks;
     platform::media::FilterPtr codec_;
 };
 
@@ -57,16 +54,16 @@ protected:
 
 TEST_F(CodecStates, TheFileHoldsExactlyTheBytesGiven) {
     const QByteArray bytes("state\0with a zero\n", 18);
-    ASSERT_EQ(SaveCodecState(bytes), 1);
+    ASSERT_EQ(SaveCodecState(settings().VideoCodec, bytes), 1);
     EXPECT_EQ(TempWorld::readFile(world.programFolder() +
                                   QStringLiteral("/Codec Data/%1.bin").arg(kMpeg4AviCodec)),
               bytes);
-    ASSERT_EQ(LoadCodecState(), 1);
+    ASSERT_EQ(LoadCodecState(settings().VideoCodec), 1);
     EXPECT_EQ(HeldCodecState(), bytes);
     // A name that points into a folder nobody made cannot be saved.
     settings().VideoCodec = QStringLiteral("Vendor/Codec");
-    EXPECT_EQ(SaveCodecState(bytes), 0);
-    EXPECT_EQ(LoadCodecState(), 0);
+    EXPECT_EQ(SaveCodecState(settings().VideoCodec, bytes), 0);
+    EXPECT_EQ(LoadCodecState(settings().VideoCodec), 0);
 }
 
 // A codec's name only ever names a file inside "Codec Data": a name that
@@ -84,11 +81,11 @@ TEST_F(CodecStates, NamesLeadingOutOfTheFolderAreRefused) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         settings().VideoCodec = QLatin1String(c.name);
-        EXPECT_EQ(SaveCodecState("new state"), 0);
+        EXPECT_EQ(SaveCodecState(settings().VideoCodec, "new state"), 0);
         EXPECT_FALSE(QFile::exists(c.outside)) << "written outside the codec folder";
         ASSERT_TRUE(TempWorld::writeFile(c.outside, planted));
         HeldCodecState().clear();
-        EXPECT_EQ(LoadCodecState(), 0);
+        EXPECT_EQ(LoadCodecState(settings().VideoCodec), 0);
         EXPECT_TRUE(HeldCodecState().isEmpty()) << "read from outside the codec folder";
         EXPECT_EQ(TempWorld::readFile(c.outside), planted);
         QFile::remove(c.outside);
@@ -96,12 +93,12 @@ TEST_F(CodecStates, NamesLeadingOutOfTheFolderAreRefused) {
     // A backslash separates folders on other systems; a line break is no name.
     for (const char* name : {"Vendor\\Codec", "Line\nBreak"}) {
         settings().VideoCodec = QLatin1String(name);
-        EXPECT_EQ(SaveCodecState("new state"), 0) << name;
+        EXPECT_EQ(SaveCodecState(settings().VideoCodec, "new state"), 0) << name;
     }
 
     const QString ordinary = QStringLiteral("H.263+ Video Codec (2 pass: fast) v1.0");
     settings().VideoCodec = ordinary;
-    ASSERT_EQ(SaveCodecState("kept"), 1);
+    ASSERT_EQ(SaveCodecState(settings().VideoCodec, "kept"), 1);
     EXPECT_EQ(TempWorld::readFile(world.programFolder() +
                                   QStringLiteral("/Codec Data/%1.bin").arg(ordinary)),
               QByteArray("kept"));
@@ -112,20 +109,20 @@ TEST_F(CodecStates, ASavedStateComesBackAtTheNextRecording) {
     ASSERT_NE(configured, nullptr);
     ASSERT_EQ(configured->SetState("bitrate=1234000\n"), platform::media::S_OK);
     const QByteArray saved = stateOf(*configured);
-    ASSERT_EQ(SaveCodecState(saved), 1);
+    ASSERT_EQ(SaveCodecState(settings().VideoCodec, saved), 1);
 
     auto next = freshCodec();
     ASSERT_NE(stateOf(*next), saved) << "a new instance starts from the codec's defaults";
-    ApplyCodecState(*next, hooks);
+    ApplyCodecState(*next, settings().VideoCodec, 0);
     EXPECT_EQ(stateOf(*next), saved);
     EXPECT_TRUE(world.shownMessages().isEmpty()) << "no dialog when a state is stored";
 }
 
 TEST_F(CodecStates, AnEmptyStateFileChangesNothing) {
-    ASSERT_EQ(SaveCodecState(QByteArray()), 1);
+    ASSERT_EQ(SaveCodecState(settings().VideoCodec, QByteArray()), 1);
     auto codec = freshCodec();
     const QByteArray defaults = stateOf(*codec);
-    ApplyCodecState(*codec, hooks);
+    ApplyCodecState(*codec, settings().VideoCodec, 0);
     EXPECT_EQ(stateOf(*codec), defaults);
     EXPECT_TRUE(world.shownMessages().isEmpty());
 }
@@ -133,21 +130,21 @@ TEST_F(CodecStates, AnEmptyStateFileChangesNothing) {
 TEST_F(CodecStates, WithoutAStateFileTheCodecsDialogOpens) {
     world.answer({QStringLiteral("ok")});
     auto codec = freshCodec();
-    ApplyCodecState(*codec, hooks);
+    ApplyCodecState(*codec, settings().VideoCodec, 0);
     ASSERT_EQ(world.shownMessages().size(), 1);
     EXPECT_TRUE(world.shownMessages().first().endsWith(QLatin1String(" properties")));
     EXPECT_EQ(HeldCodecState(), stateOf(*codec));
-    EXPECT_FALSE(QFile::exists(codecStatePath())) << "only Configure stores a file";
+    EXPECT_FALSE(QFile::exists(codecStatePath(settings().VideoCodec))) << "only Configure stores a file";
 }
 
 TEST_F(CodecStates, TheHeldStateOrTheDialog) {
     auto codec = freshCodec();
     HeldCodecState() = "bitrate=2000000\n";
-    ApplyHeldCodecState(*codec, hooks);
+    ApplyHeldCodecState(*codec, 0);
     EXPECT_TRUE(stateOf(*codec).contains("bitrate=2000000\n"));
     EXPECT_TRUE(world.shownMessages().isEmpty());
     HeldCodecState().clear();
-    ApplyHeldCodecState(*codec, hooks);
+    ApplyHeldCodecState(*codec, 0);
     EXPECT_EQ(world.shownMessages().size(), 1);
 }
 
@@ -188,7 +185,6 @@ TEST(StillPictureWindow, PlacedBesideTheRecordedArea) {
 }
 
 TEST_F(CodecStates, ChoosingACodecSetsTheFormat) {
-    RecordingEngine engine;
     struct Case {
         const char* text;
         bool accepted;
@@ -202,7 +198,7 @@ TEST_F(CodecStates, ChoosingACodecSetsTheFormat) {
     for (const Case& c : cases) {
         settings().Protocol = 3;
         int refilled = 0;
-        CodecsDlg dialog(engine, nullptr, [&] { ++refilled; });
+        CodecsDlg dialog(nullptr, [&] { ++refilled; });
         EXPECT_TRUE(dialog.listedCodecs().contains(QLatin1String(kMpeg4AviCodec)));
         dialog.setCodecText(QLatin1String(c.text));
         dialog.accept();
@@ -214,20 +210,19 @@ TEST_F(CodecStates, ChoosingACodecSetsTheFormat) {
 }
 
 TEST_F(CodecStates, ConfigureStoresTheStateOnlyWhenAsked) {
-    RecordingEngine engine;
-    CodecsDlg dialog(engine, nullptr);
+    CodecsDlg dialog(nullptr);
     dialog.setCodecText(QLatin1String(kMpeg4AviCodec));
     world.answer({QStringLiteral("ok"), QStringLiteral("no")});
     dialog.configure();
-    EXPECT_FALSE(QFile::exists(codecStatePath()));
+    EXPECT_FALSE(QFile::exists(codecStatePath(settings().VideoCodec)));
     world.answer({QStringLiteral("ok"), QStringLiteral("yes")});
     dialog.configure();
-    ASSERT_TRUE(QFile::exists(codecStatePath()));
-    EXPECT_TRUE(TempWorld::readFile(codecStatePath()).contains("bitrate="));
+    ASSERT_TRUE(QFile::exists(codecStatePath(settings().VideoCodec)));
+    EXPECT_TRUE(TempWorld::readFile(codecStatePath(settings().VideoCodec)).contains("bitrate="));
     std::vector<platform::media::FilterPtr> left;
-    engine.m_pGB->EnumFilters(left);
+    ASSERT_NE(dialog.graph(), nullptr);
+    dialog.graph()->EnumFilters(left);
     EXPECT_TRUE(left.empty()) << "the codec leaves the graph again";
-    EXPECT_EQ(engine.CodecDialogs, nullptr);
 
     world.clearShownMessages();
     dialog.setCodecText(QStringLiteral("No Such Codec"));

@@ -2,6 +2,7 @@
 #include "recorder/engine/capturerect.h"
 #include "recorder/engine/dvdoptions.h"
 #include "recorder/engine/encoderparameters.h"
+#include "recorder/panel/dvdbitrate.h"
 #include "tests/support/tempworld.h"
 
 #include <gtest/gtest.h>
@@ -49,21 +50,22 @@ TEST_F(EncoderSettingsTest, ReadDvdOptions) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
-        dvdValues().resetForBuild();
-        store.ResizeWidth = store.ResizeHeight = 0;
-        world.clearShownMessages();
-        store.record.DvdMode = c.mode;
-        EXPECT_EQ(ReadDvdOptions(), c.result);
+        DvdValues dvd;
+        DvdFrame frame;
+        const QString lacking = ReadDvdOptions(c.mode, dvd, frame);
+        EXPECT_EQ(lacking.isEmpty(), c.result == 1);
+        EXPECT_TRUE(world.shownMessages().isEmpty()) << "the options are read, not shown";
         if (c.message) {
-            EXPECT_EQ(world.shownMessages(), QStringList{QLatin1String(c.message)});
+            EXPECT_EQ(lacking, QLatin1String(c.message));
             continue;
         }
-        EXPECT_EQ(dvdValues().DvdMuxMode, 7);
-        EXPECT_EQ(dvdValues().DvdVideoFormat, c.format);
-        EXPECT_EQ(dvdValues().DvdTvStandard, c.standard);
-        EXPECT_EQ(dvdValues().DvdAspectCode, c.aspect);
-        EXPECT_EQ(store.ResizeWidth, c.width);
-        EXPECT_EQ(store.ResizeHeight, c.height);
+        EXPECT_EQ(dvd.DvdMuxMode, 7);
+        EXPECT_EQ(dvd.DvdVideoFormat, c.format);
+        EXPECT_EQ(dvd.DvdTvStandard, c.standard);
+        EXPECT_EQ(dvd.DvdAspectCode, c.aspect);
+        EXPECT_EQ(frame.active, (c.mode & kDvdModeOutput) != 0);
+        EXPECT_EQ(frame.width, c.width);
+        EXPECT_EQ(frame.height, c.height);
     }
 }
 
@@ -109,9 +111,11 @@ TEST_F(EncoderSettingsTest, DvdBitrateForTheTimeLimit) {
 }
 
 TEST_F(EncoderSettingsTest, ParameterSets) {
-    store.record.VideoBitrate = 3000;
-    store.record.Protocol = 0;
-    ParameterList video = mpeg2VideoEncoderParameters();
+    EncoderInputs in;
+    DvdValues dvd;
+    in.videoBitrate = 3000;
+    in.protocol = 0;
+    ParameterList video = mpeg2VideoEncoderParameters(in, dvd);
     ASSERT_EQ(video.size(), 11);
     EXPECT_EQ(valueOf(video, params::kVideoRate), 3000000);
     EXPECT_EQ(valueOf(video, params::kVideoMaxRate), 4000000);
@@ -120,39 +124,39 @@ TEST_F(EncoderSettingsTest, ParameterSets) {
     EXPECT_EQ(video[0].type, ParameterType::Int);
     EXPECT_EQ(video[2].type, ParameterType::AsRead);
 
-    store.record.Protocol = 8;
-    EXPECT_EQ(valueOf(mpeg2VideoEncoderParameters(), params::kVideoRate), 6000000)
+    in.protocol = 8;
+    EXPECT_EQ(valueOf(mpeg2VideoEncoderParameters(in, dvd), params::kVideoRate), 6000000)
         << "doubled for MP4";
 
-    store.DvdActive = true;
-    store.record.DvdMode = 1 | 4;
-    dvdValues().DvdVideoBitrate = 5000;
-    dvdValues().DvdTvStandard = 1;
-    dvdValues().DvdAspectCode = 3;
-    dvdValues().DvdMuxMode = 7;
-    video = mpeg2VideoEncoderParameters();
+    in.dvdActive = true;
+    in.dvdMode = 1 | 4;
+    in.dvdVideoBitrate = 5000;
+    dvd.DvdTvStandard = 1;
+    dvd.DvdAspectCode = 3;
+    dvd.DvdMuxMode = 7;
+    video = mpeg2VideoEncoderParameters(in, dvd);
     EXPECT_EQ(valueOf(video, params::kVideoRate), 5000000);
     EXPECT_EQ(valueOf(video, params::kVideoParam7), 8);
     EXPECT_EQ(valueOf(video, params::kVideoParam8), 4);
     EXPECT_EQ(valueOf(video, params::kVideoFormat), 3);
     EXPECT_EQ(valueOf(video, params::kTvStandard), 1);
     EXPECT_EQ(valueOf(video, params::kAspect), 3);
-    EXPECT_EQ(valueOf(mpegMuxParameters(), params::kMuxMode), 7);
-    store.DvdActive = false;
-    EXPECT_EQ(valueOf(mpegMuxParameters(), params::kMuxMode), 1);
+    EXPECT_EQ(valueOf(mpegMuxParameters(in, dvd), params::kMuxMode), 7);
+    in.dvdActive = false;
+    EXPECT_EQ(valueOf(mpegMuxParameters(in, dvd), params::kMuxMode), 1);
 
-    store.ResizeActive = true;
-    store.ResizeWidth = 720;
-    store.ResizeHeight = 576;
-    const ParameterList scaler = scalerParameters();
+    in.resizeActive = true;
+    in.resizeWidth = 720;
+    in.resizeHeight = 576;
+    const ParameterList scaler = scalerParameters(in);
     EXPECT_EQ(scaler[0].type, ParameterType::UInt);
     EXPECT_EQ(valueOf(scaler, params::kScalerWidth), 720);
     EXPECT_EQ(valueOf(mpegSinkParameters(), params::kSinkMode), 1);
 
     const int rates[][2] = {{64, 4}, {96, 6}, {128, 8}, {192, 10}, {256, 12}, {384, 14}, {80, -1}};
     for (const auto& r : rates) {
-        store.record.AudioBitrate = r[0];
-        const ParameterList audio = mpegAudioEncoderParameters();
+        in.audioBitrate = r[0];
+        const ParameterList audio = mpegAudioEncoderParameters(in);
         if (r[1] < 0)
             EXPECT_TRUE(audio.isEmpty()) << "80 kbit/s keeps the encoder's own index";
         else

@@ -19,10 +19,10 @@ class WmProfileTest : public ::testing::Test {
 protected:
     void SetUp() override {
         QDir().mkpath(world.dataFolder());
-        settingsStore().DataFolder = world.dataFolder();
         builder = WmProfileBuilder{};
+        builder.DataFolder = world.dataFolder();
     }
-    QByteArray fileBytes() const { return TempWorld::readFile(WmProfileBuilder::profilePath()); }
+    QByteArray fileBytes() const { return TempWorld::readFile(builder.profilePath()); }
     QString fileText() const {
         const QByteArray b = fileBytes();
         QString t =
@@ -54,7 +54,7 @@ TEST_F(WmProfileTest, AudioAndVideoTemplateCarriesTheTableValues) {
               text.indexOf(QStringLiteral("Video Stream")));
 
     // The profile manager reads it back.
-    ASSERT_EQ(builder.loadProfileFile(WmProfileBuilder::profilePath()), 0);
+    ASSERT_EQ(builder.loadProfileFile(builder.profilePath()), 0);
     ASSERT_TRUE(builder.CurrentProfile);
     const WmProfile& p = *builder.CurrentProfile;
     ASSERT_TRUE(p.video && p.audio);
@@ -104,7 +104,7 @@ TEST_F(WmProfileTest, BadArgumentsWriteNothingAndSayNothing) {
     }
     EXPECT_EQ(builder.writeAudioProfile(80), 0);
     EXPECT_EQ(builder.writeAudioVideoProfile(320, 240, 700, 80, 15), 0);
-    EXPECT_FALSE(QFileInfo::exists(WmProfileBuilder::profilePath()));
+    EXPECT_FALSE(QFileInfo::exists(builder.profilePath()));
     EXPECT_TRUE(world.shownMessages().isEmpty());
     // The limits themselves are fine.
     EXPECT_EQ(builder.writeVideoProfile(1, 1, 32, 5), 1);
@@ -113,11 +113,12 @@ TEST_F(WmProfileTest, BadArgumentsWriteNothingAndSayNothing) {
 
 TEST_F(WmProfileTest, FileFailures) {
     // The data folder is gone: the file cannot be created.
-    settingsStore().DataFolder = world.root() + QStringLiteral("/missing");
+    builder.DataFolder = world.root() + QStringLiteral("/missing");
     EXPECT_EQ(builder.writeAudioVideoProfile(320, 240, 700, 128, 15), 0);
     EXPECT_EQ(builder.writeVideoProfile(320, 240, 700, 15), 0);
-    EXPECT_EQ(world.shownMessages(), (QStringList{QStringLiteral("Cannot create profile file"),
-                                                  QStringLiteral("Cannot create profile  file")}));
+    EXPECT_EQ(builder.Messages, (QStringList{QStringLiteral("Cannot create profile file"),
+                                             QStringLiteral("Cannot create profile  file")}));
+    EXPECT_TRUE(world.shownMessages().isEmpty()) << "the builder shows nothing itself";
 
     struct Case {
         QString path;
@@ -134,9 +135,9 @@ TEST_F(WmProfileTest, FileFailures) {
         {garbage, {QStringLiteral("FAILED 1")}},
     };
     for (const Case& c : cases) {
-        world.clearShownMessages();
+        builder.Messages.clear();
         EXPECT_LT(builder.loadProfileFile(c.path), 0) << c.path.toStdString();
-        EXPECT_EQ(world.shownMessages(), c.messages) << c.path.toStdString();
+        EXPECT_EQ(builder.Messages, c.messages) << c.path.toStdString();
     }
 }
 

@@ -2,9 +2,12 @@
 // The preview dialog of a running recording: a small borderless window, 107 x
 // 52 pixels, that the main graph's renderer draws the recorded picture into.
 // A close request (Cancel, WM_CLOSE) destroys it; the engine then forgets it
-// and the next recording with preview makes a new one. Main thread.
+// and the next recording with preview makes a new one. `PreviewDialogs`
+// makes and closes it for an engine's host. Main thread.
 
 #include <QDialog>
+#include <QPoint>
+#include <QPointer>
 
 #include <cstdint>
 #include <functional>
@@ -12,8 +15,6 @@
 class QWidget;
 
 namespace recorder {
-
-struct RecordingEngine;
 
 class VPDlg : public QDialog {
     Q_OBJECT
@@ -29,8 +30,20 @@ private:
     std::function<void()> onGone_;
 };
 
-// Installs the engine's preview hooks: the dialog is made at the given place
-// (above other windows, hidden when asked) and closed by its window id.
-void installPreviewDialog(RecordingEngine& engine, QWidget* panel);
+// The preview dialog of one engine: made at the given place (above other
+// windows, hidden when asked) and closed again; `onGone` hears that the user
+// closed it.
+class PreviewDialogs {
+public:
+    PreviewDialogs(QWidget* panel, std::function<void()> onGone);
+    ~PreviewDialogs();
+    std::uintptr_t show(QPoint topLeft, int width, int height, bool hidden);
+    void close();
+
+private:
+    QPointer<QWidget> panel_;
+    QPointer<VPDlg> dialog_;
+    std::function<void()> onGone_;
+};
 
 } // namespace recorder

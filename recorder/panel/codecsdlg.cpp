@@ -1,4 +1,4 @@
-#include "recorder/engine/codecsdlg.h"
+#include "recorder/panel/codecsdlg.h"
 
 #include "platform/core/knownfolders.h"
 #include "platform/core/messagebox.h"
@@ -7,7 +7,6 @@
 #include "recorder/core/settingsstore.h"
 #include "recorder/engine/codecstate.h"
 #include "recorder/engine/graphtoolkit.h"
-#include "recorder/engine/recordingengine.h"
 
 #include <QDialogButtonBox>
 #include <QGroupBox>
@@ -37,8 +36,8 @@ int findPrefix(const QStringList& names, const QString& prefix) {
 
 } // namespace
 
-CodecsDlg::CodecsDlg(RecordingEngine& engine, QWidget* parent, std::function<void()> afterOk)
-    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint), engine_(engine),
+CodecsDlg::CodecsDlg(QWidget* parent, std::function<void()> afterOk)
+    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint),
       afterOk_(std::move(afterOk)) {
     setWindowTitle(QStringLiteral("Pellora Video - Installed Codecs"));
     HeldCodecState().clear();
@@ -105,36 +104,34 @@ void CodecsDlg::configure() {
     if (s.VideoCodec.isEmpty())
         return;
     const QString unavailable = QStringLiteral("%1 - properties not available").arg(s.VideoCodec);
-    if (!engine_.m_pGB && platform::media::FAILED(CreateMainGraph(engine_))) {
-        platform::messageBox(unavailable);
-        return;
-    }
-    FilterPtr codec = AddFilterByName(engine_.m_pGB.get(),
+    if (!graph_)
+        graph_ = std::make_shared<platform::media::FilterGraph>();
+    FilterPtr codec = AddFilterByName(graph_.get(),
                                       platform::media::CLSID_VideoCompressorCategory, s.VideoCodec);
     if (!codec) {
         platform::messageBox(unavailable);
         return;
     }
-    engine_.CodecDialogs = codec->query<platform::media::CompressDialogs>();
-    if (!engine_.CodecDialogs) {
-        engine_.m_pGB->RemoveFilter(codec);
+    codec_ = codec->query<platform::media::CompressDialogs>();
+    if (!codec_) {
+        graph_->RemoveFilter(codec);
         platform::messageBox(unavailable);
         return;
     }
-    engine_.CodecDialogs->ShowDialog(platform::media::VfwCompressDialog_Config,
-                                     reinterpret_cast<void*>(winId()));
+    codec_->ShowDialog(platform::media::VfwCompressDialog_Config,
+                       reinterpret_cast<void*>(winId()));
     if (platform::messageBox(QStringLiteral("Would you like to save these settings?"),
                              platform::MB_YESNO) == platform::IDYES) {
         QByteArray state;
-        if (platform::media::SUCCEEDED(engine_.CodecDialogs->GetState(state))) {
+        if (platform::media::SUCCEEDED(codec_->GetState(state))) {
             HeldCodecState() = state;
-            engine_.CodecDialogs->SetState(state);
-            if (!SaveCodecState(state))
+            codec_->SetState(state);
+            if (!SaveCodecState(s.VideoCodec, state))
                 platform::messageBox(QStringLiteral("Cannot save codec data"));
         }
     }
-    engine_.CodecDialogs.reset();
-    engine_.m_pGB->RemoveFilter(codec);
+    codec_.reset();
+    graph_->RemoveFilter(codec);
 }
 
 void CodecsDlg::openTestedCodecs() {
@@ -143,7 +140,7 @@ void CodecsDlg::openTestedCodecs() {
 }
 
 void CodecsDlg::accept() {
-    engine_.CodecDialogs.reset();
+    codec_.reset();
     HeldCodecState().clear();
     SettingsStore& store = settingsStore();
     Settings& s = store.record;
