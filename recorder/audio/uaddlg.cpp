@@ -135,10 +135,7 @@ void UADDlg::switchOn() {
         s.Fullscreen = 0;
         if (audioHooks().settingsDialog.checkFullScreen)
             audioHooks().settingsDialog.checkFullScreen(false);
-        s.xTop = 300;
-        s.yTop = 300;
-        s.xBottom = 700;
-        s.yBottom = 600;
+        setCaptureRect(s, {300, 300, 700, 600});
     }
 }
 

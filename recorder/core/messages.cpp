@@ -193,8 +193,8 @@ CopyDataCommand parseCopyDataCommand(QString text) {
     return c;
 }
 
-PositionRect parsePositionText(QStringView text) {
-    PositionRect r;
+ScreenRect parsePositionText(QStringView text) {
+    ScreenRect r;
     r.left = parseInt(text);
     int* after[] = {&r.top, &r.right, &r.bottom};
     int commas = 0;
@@ -239,15 +239,12 @@ qint64 onCopyData(qint64 wParam, const QByteArray& data) {
     if (!f.RequestedFile.isEmpty() && panelHooks().setRecordingName)
         panelHooks().setRecordingName(f.RequestedFile);
 
-    const PositionRect r = parsePositionText(f.RequestedPosition);
+    const ScreenRect r = parsePositionText(f.RequestedPosition);
     if (!r.valid()) {
         platform::messageBox(QStringLiteral("Error in window position. Cannot continue"));
         return 1;
     }
-    s.xTop = r.left;
-    s.yTop = r.top;
-    s.xBottom = r.right;
-    s.yBottom = r.bottom;
+    setCaptureRect(s, r);
     if (open.address.isEmpty())
         s.CloseBr = 0;
     settingsStore().saveSettings();

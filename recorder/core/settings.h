@@ -2,6 +2,8 @@
 // The recorder's settings record: one field per key of Settings.ini, in file
 // order, with the value a field has when no line carries its key.
 
+#include "recorder/core/screenrect.h"
+
 #include <QString>
 
 #include <array>
@@ -63,6 +65,17 @@ struct Settings {
     int ShowInfo = 0;     // background-mode hint dismissed for good
     int ShowMsg = 0;      // bit 0: "continue recording" prompt
 };
+
+// The capture area the settings keep, as a rectangle, and back.
+inline ScreenRect captureRectOf(const Settings& s) {
+    return {s.xTop, s.yTop, s.xBottom, s.yBottom};
+}
+inline void setCaptureRect(Settings& s, const ScreenRect& r) {
+    s.xTop = r.left;
+    s.yTop = r.top;
+    s.xBottom = r.right;
+    s.yBottom = r.bottom;
+}
 
 enum class SettingType { Int, Text, Real };
 

@@ -4,7 +4,7 @@
 
 namespace recorder {
 
-void zeroShift(CaptureRect& r) {
+void zeroShift(ScreenRect& r) {
     if (r.left == 0 && r.right > 0) {
         r.left = 1;
         r.right += 1;
@@ -18,14 +18,14 @@ void zeroShift(CaptureRect& r) {
     }
 }
 
-void roundSize(CaptureRect& r, int multiple) {
+void roundSize(ScreenRect& r, int multiple) {
     const int width = r.width() / multiple * multiple;
     const int height = r.height() / multiple * multiple;
     r.right = r.left + width;
     r.bottom = r.top + height;
 }
 
-void scaleToDevice(CaptureRect& r, double widthScale, double heightScale, const QRect& desktop) {
+void scaleToDevice(ScreenRect& r, double widthScale, double heightScale, const QRect& desktop) {
     r.left = int(r.left * widthScale);
     r.right = int(r.right * widthScale);
     r.top = int(r.top * heightScale);
@@ -34,7 +34,7 @@ void scaleToDevice(CaptureRect& r, double widthScale, double heightScale, const 
     r.bottom = std::min(r.bottom, desktop.y() + desktop.height());
 }
 
-void scaleToLogical(CaptureRect& r, double widthScale, double heightScale) {
+void scaleToLogical(ScreenRect& r, double widthScale, double heightScale) {
     if (widthScale > 0) {
         r.left = int(r.left / widthScale);
         r.right = int(r.right / widthScale);

@@ -32,19 +32,8 @@ void notifyScreenRestorer(qint64 wParam, qint64 lParam) {
             wParam, lParam);
 }
 
-CaptureRect rectOf(const Settings& s) {
-    return {s.xTop, s.yTop, s.xBottom, s.yBottom};
-}
-
-void setRect(Settings& s, const CaptureRect& r) {
-    s.xTop = r.left;
-    s.yTop = r.top;
-    s.xBottom = r.right;
-    s.yBottom = r.bottom;
-}
-
 // The whole screen of the monitor that holds the capture area.
-CaptureRect wholeCaptureMonitor(const EngineState& g) {
+ScreenRect wholeCaptureMonitor(const EngineState& g) {
     const ScreenFacts& region = g.request.screen;
     QRect screen = region.DesktopBounds;
     if (g.request.monitorCount >= 2 && region.Monitors.size() >= 2)
@@ -82,7 +71,7 @@ void placePreview(EngineState& g) {
         g.pVW->put_Visible(false);
         return;
     }
-    const CaptureRect r = rectOf(s);
+    const ScreenRect r = captureRectOf(s);
     if (r.right - r.left <= 0 || r.bottom - r.top <= 0)
         return;
     if (s.VideoPreview == 0) {
@@ -120,7 +109,7 @@ int profileFailed(EngineState& g) {
 }
 
 // Steps 9 to 12 of a build: the plans of the output format.
-int buildForProtocol(EngineState& g, const CaptureRect& rect) {
+int buildForProtocol(EngineState& g, const ScreenRect& rect) {
     Settings& s = g.values;
     const std::optional<Format> format = formatOf(s.Protocol);
     switch (format ? *format : Format(-1)) {
@@ -257,9 +246,9 @@ int BuildRecordingGraph(EngineState& g) {
         s.Resize = 0;
         g.outcome.resizeActive = false;
     }
-    CaptureRect rect = rectOf(s);
+    ScreenRect rect = captureRectOf(s);
     zeroShift(rect);
-    setRect(s, rect);
+    setCaptureRect(s, rect);
     g.PreviewActive = false;
 
     const ScreenFacts& region = g.request.screen;
@@ -272,7 +261,7 @@ int BuildRecordingGraph(EngineState& g) {
         }
     }
     roundSize(rect, sizeMultipleFor(s.Protocol));
-    setRect(s, rect);
+    setCaptureRect(s, rect);
 
     g.dvd.resetForBuild();
     if (s.Hide)
@@ -285,7 +274,7 @@ int BuildRecordingGraph(EngineState& g) {
             rect = wholeCaptureMonitor(g);
             zeroShift(rect);
             roundSize(rect, 8);
-            setRect(s, rect);
+            setCaptureRect(s, rect);
         }
         g.profiles.WmvCodecIndex = 4;
         if (!g.profiles.writeAudioVideoProfile(rect.width(), rect.height(), s.VideoBitrate,
@@ -303,7 +292,7 @@ int BuildRecordingGraph(EngineState& g) {
     placePreview(g);
     if (scaled) {
         scaleToLogical(rect, region.WidthScale, region.HeightScale);
-        setRect(s, rect);
+        setCaptureRect(s, rect);
     }
     watchForFailures(g);
     return 1;

@@ -101,20 +101,14 @@ void setFullScreenRegion(SettingsStore& store, const ScreenSetup& screen,
         s.Fullscreen = 2;
     }
     if (area) {
-        s.xTop = area->left;
-        s.yTop = area->top;
-        s.xBottom = area->right;
-        s.yBottom = area->bottom;
+        setCaptureRect(s, *area);
     }
     store.saveSettings();
     if (status)
         status(QStringLiteral("SetRegion: Full Screen"));
-    CaptureRect r{s.xTop, s.yTop, s.xBottom, s.yBottom};
+    ScreenRect r = captureRectOf(s);
     zeroShift(r);
-    s.xTop = r.left;
-    s.yTop = r.top;
-    s.xBottom = r.right;
-    s.yBottom = r.bottom;
+    setCaptureRect(s, r);
 }
 
 bool acceptRecommendedSettings(SettingsStore& store, const QString& dualCoreEntry,

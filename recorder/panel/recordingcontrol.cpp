@@ -956,12 +956,17 @@ void RecordingControl::closeScheduledBrowser() {
     // that was in front when it was taken.
     if (!hooks.closeWindowTitled || !isBrowserTitle(t))
         return;
-    platform::pumpWait(1000);
-    for (int i = 0; i < 5; ++i) {
-        if (!hooks.closeWindowTitled(t))
-            break;
-        DebugTrace(QStringLiteral("\r\nClosing the browser window: %1").arg(t));
-        platform::pumpWait(1000);
+    // A second after the recording, then once a second while a window of
+    // that title is still there to be asked (at most five times).
+    QTimer::singleShot(1000, this, [this, t] { closeBrowserWindow(t, 5); });
+}
+
+void RecordingControl::closeBrowserWindow(const QString& browser, int triesLeft) {
+    if (triesLeft > 0 && hooks.closeWindowTitled && hooks.closeWindowTitled(browser)) {
+        DebugTrace(QStringLiteral("\r\nClosing the browser window: %1").arg(browser));
+        QTimer::singleShot(1000, this,
+                           [this, browser, triesLeft] { closeBrowserWindow(browser, triesLeft - 1); });
+        return;
     }
     platform::postMessage(title(titles::kScheduler), platform::WM_SHOWWINDOW, 9, 0);
 }
@@ -990,12 +995,14 @@ void RecordingControl::checkWatchedWindow() {
         restartTimer();
         break;
     case WatchedWindowAction::Restore:
+        // A quarter of a second for the window to finish minimising, then back.
         stopTimer();
-        platform::pumpWait(250);
-        if (hooks.restoreWindow)
-            hooks.restoreWindow(w.id);
-        DebugTrace(QStringLiteral("\r\nRecorded window restored: %1").arg(w.title));
-        restartTimer();
+        QTimer::singleShot(250, this, [this, w] {
+            if (hooks.restoreWindow)
+                hooks.restoreWindow(w.id);
+            DebugTrace(QStringLiteral("\r\nRecorded window restored: %1").arg(w.title));
+            restartTimer();
+        });
         break;
     case WatchedWindowAction::None:
         break;

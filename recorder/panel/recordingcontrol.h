@@ -164,6 +164,7 @@ private:
     void pollConversion();
     void captureBrowserTitleLater();
     void closeScheduledBrowser();
+    void closeBrowserWindow(const QString& browser, int triesLeft);
     void startWindowWatch();
     void checkWatchedWindow();
     qint64 fileLength() const;

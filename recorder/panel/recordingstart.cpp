@@ -75,10 +75,7 @@ void keepBuildValues(const EngineOutcome& outcome) {
     SettingsStore& store = settingsStore();
     Settings& s = store.record;
     const Settings& built = outcome.values;
-    s.xTop = built.xTop;
-    s.yTop = built.yTop;
-    s.xBottom = built.xBottom;
-    s.yBottom = built.yBottom;
+    setCaptureRect(s, captureRectOf(built));
     s.FrameRate = built.FrameRate;
     s.Screen = built.Screen;
     s.Resize = built.Resize;
@@ -109,12 +106,9 @@ int startRecording(RecordingEngine& engine, RecordingRequest request, const Star
         s.Resize = 0;
         store.ResizeActive = false;
     }
-    CaptureRect rect{s.xTop, s.yTop, s.xBottom, s.yBottom};
+    ScreenRect rect = captureRectOf(s);
     zeroShift(rect);
-    s.xTop = rect.left;
-    s.yTop = rect.top;
-    s.xBottom = rect.right;
-    s.yBottom = rect.bottom;
+    setCaptureRect(s, rect);
     if (!store.saveSettings()) {
         platform::messageBox(QStringLiteral("Cannot write to file Settings.ini"));
         return 0;

@@ -54,10 +54,7 @@ QString ManualMarking::markRectText() const {
 bool ManualMarking::saveMarkRect() {
     Settings& s = settings();
     const ScreenRect& m = markers_.MarkRect;
-    s.xTop = m.left;
-    s.yTop = m.top;
-    s.xBottom = m.right;
-    s.yBottom = m.bottom;
+    setCaptureRect(s, m);
     return settingsStore().saveSettings() != 0;
 }
 

@@ -3,7 +3,7 @@
 // rectangle, the rectangle the marker window stands for, and the saved
 // region clipped to the desktop. Pure functions.
 
-#include "recorder/region/screenrect.h"
+#include "recorder/core/screenrect.h"
 
 #include <QRect>
 

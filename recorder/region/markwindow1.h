@@ -5,7 +5,7 @@
 // is the business of RegionMarkers; this window reports its rectangle and
 // the presses.
 
-#include "recorder/region/screenrect.h"
+#include "recorder/core/screenrect.h"
 
 #include <QWidget>
 

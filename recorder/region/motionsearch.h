@@ -9,7 +9,7 @@
 // tests. run() blocks; start it on a thread of its own. One run per object.
 
 #include "recorder/region/motionscan.h"
-#include "recorder/region/screenrect.h"
+#include "recorder/core/screenrect.h"
 
 #include <QString>
 

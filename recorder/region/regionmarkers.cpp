@@ -70,10 +70,7 @@ void RegionMarkers::showRectStatus() {
 
 void RegionMarkers::saveRegion(const ScreenRect& r, bool writeFile) {
     Settings& s = settings();
-    s.xTop = r.left;
-    s.yTop = r.top;
-    s.xBottom = r.right;
-    s.yBottom = r.bottom;
+    setCaptureRect(s, r);
     if (writeFile)
         settingsStore().saveSettings();
 }

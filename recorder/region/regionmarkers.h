@@ -5,7 +5,7 @@
 
 #include "recorder/region/edgewindow.h"
 #include "recorder/region/markwindow1.h"
-#include "recorder/region/screenrect.h"
+#include "recorder/core/screenrect.h"
 
 #include <QObject>
 #include <QPointer>

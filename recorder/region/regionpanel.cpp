@@ -273,10 +273,7 @@ void RegionPanel::onDetectionResult(qint64 wParam, qint64 lParam) {
     RegionState& region = regionState();
     status(cleanTitle(region.PickedWindowTitle, region.BrowserExe));
     const ScreenRect found = shared.foundRect();
-    s.xTop = found.left;
-    s.yTop = found.top;
-    s.xBottom = found.right;
-    s.yBottom = found.bottom;
+    setCaptureRect(s, found);
     store.saveSettings();
     markers_->MarkRect = found;
     DebugTrace(QStringLiteral("MotionSearch: found %1,%2,%3,%4")

@@ -4,7 +4,7 @@
 // function of what the desktop reports; runScreenSetup() (regionpanel) feeds
 // it from the running desktop.
 
-#include "recorder/region/screenrect.h"
+#include "recorder/core/screenrect.h"
 
 #include <QVector>
 

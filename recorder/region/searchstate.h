@@ -2,7 +2,7 @@
 // The values the video search shares between the user-interface thread and
 // its workers. Who writes and who reads each is said at the field.
 
-#include "recorder/region/screenrect.h"
+#include "recorder/core/screenrect.h"
 
 #include <QString>
 

@@ -4,7 +4,7 @@
 // browser window holds a plug-in video, which window holds the capture
 // region. Pure functions; the desktop is read by the caller.
 
-#include "recorder/region/screenrect.h"
+#include "recorder/core/screenrect.h"
 
 #include <QString>
 #include <QVector>

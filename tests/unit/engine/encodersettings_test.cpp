@@ -166,9 +166,9 @@ TEST_F(EncoderSettingsTest, ParameterSets) {
 
 TEST(CaptureRectangle, ZeroShiftAndRounding) {
     struct Case {
-        CaptureRect in;
+        ScreenRect in;
         int protocol;
-        CaptureRect out;
+        ScreenRect out;
     } cases[] = {
         {{0, 0, 640, 480}, 0, {1, 1, 641, 481}},
         {{0, 10, -640, 490}, 0, {-1, 10, -1 + 640, 490}},
@@ -177,16 +177,16 @@ TEST(CaptureRectangle, ZeroShiftAndRounding) {
         {{100, 100, 1100, 663}, 8, {100, 100, 1092, 660}},
     };
     for (const Case& c : cases) {
-        CaptureRect r = c.in;
+        ScreenRect r = c.in;
         zeroShift(r);
         roundSize(r, sizeMultipleFor(c.protocol));
         EXPECT_EQ(r, c.out) << c.in.left << "," << c.in.top << " protocol " << c.protocol;
     }
-    CaptureRect scaled{100, 100, 1900, 1000};
+    ScreenRect scaled{100, 100, 1900, 1000};
     scaleToDevice(scaled, 1.5, 1.5, QRect(0, 0, 2560, 1440));
-    EXPECT_EQ(scaled, (CaptureRect{150, 150, 2560, 1440}));
+    EXPECT_EQ(scaled, (ScreenRect{150, 150, 2560, 1440}));
     scaleToLogical(scaled, 1.5, 1.5);
-    EXPECT_EQ(scaled, (CaptureRect{100, 100, 1706, 960}));
+    EXPECT_EQ(scaled, (ScreenRect{100, 100, 1706, 960}));
 }
 
 } // namespace

@@ -82,7 +82,7 @@ TEST(CopyDataCommand, ProgramAndAddressAreCut) {
 TEST(PositionText, NumbersAtTheStartAndAfterTheFirstThreeCommas) {
     struct Case {
         const char* text;
-        PositionRect rect;
+        ScreenRect rect;
         bool valid;
     } cases[] = {
         {"100,100,740,580", {100, 100, 740, 580}, true},
@@ -96,7 +96,7 @@ TEST(PositionText, NumbersAtTheStartAndAfterTheFirstThreeCommas) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        const PositionRect r = parsePositionText(QString::fromLatin1(c.text));
+        const ScreenRect r = parsePositionText(QString::fromLatin1(c.text));
         EXPECT_EQ(r.left, c.rect.left);
         EXPECT_EQ(r.top, c.rect.top);
         EXPECT_EQ(r.right, c.rect.right);

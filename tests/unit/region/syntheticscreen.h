@@ -3,7 +3,7 @@
 // whose pixels change at every copy, written into bottom-up frames.
 
 #include "recorder/region/motionscan.h"
-#include "recorder/region/screenrect.h"
+#include "recorder/core/screenrect.h"
 
 #include <QVector>
 

@@ -1,6 +1,8 @@
 #pragma once
-// A rectangle of the desktop as the capture-region code keeps it: left, top,
-// right, bottom in screen pixels, right and bottom just past the last pixel.
+// The recorder's one rectangle of the desktop: left, top, right, bottom in
+// screen pixels, right and bottom just past the last pixel, as the settings
+// keep the capture area (xTop, yTop, xBottom, yBottom). Converted to a QRect
+// only where Qt or X11 takes one.
 
 #include <QRect>
 
@@ -17,6 +19,8 @@ struct ScreenRect {
     int width() const { return std::abs(right - left); }
     int height() const { return std::abs(bottom - top); }
     bool operator==(const ScreenRect&) const = default;
+    // Not empty and not turned inside out.
+    bool valid() const { return left < right && top < bottom; }
 
     static ScreenRect fromQRect(const QRect& r) {
         return {r.x(), r.y(), r.x() + r.width(), r.y() + r.height()};
