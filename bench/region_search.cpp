@@ -8,7 +8,7 @@
 // 2. The time from the start of motion to the search's 777 result: the search
 //    runs on a still screen, then a video of WxH starts playing; ROUNDS times.
 
-#include "platform/desktop/screencopy.h"
+#include "platform/capture/x11backend.h"
 #include "platform/desktop/x11desktop.h"
 #include "recorder/region/motionscan.h"
 #include "recorder/region/motionsearch.h"
@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "region_search: no display\n");
         return 2;
     }
-    platform::ScreenCopy copy(desktop);
+    platform::capture::X11ScreenCopier copy(desktop);
     const ScreenRect area = primaryWorkArea(desktop);
     std::printf("work area %dx%d at %d,%d; shared memory %s\n", area.width(), area.height(),
                 area.left, area.top, copy.sharedMemory() ? "yes" : "no");

@@ -1,3 +1,4 @@
+#include "platform/capture/capturebackend.h"
 #include "platform/core/programinfo.h"
 #include "recorder/core/startup.h"
 #include "recorder/panel/messagewiring.h"
@@ -14,5 +15,8 @@ int main(int argc, char** argv) {
         "  -th              run from a removable drive, the settings kept beside the program"};
     if (platform::answerStandardOptions(argc, argv, info))
         return 0;
+    // Where the pictures of the screen come from, for the whole run.
+    platform::capture::useCaptureBackend(
+        platform::capture::chooseCaptureBackend(platform::capture::currentSessionKind()));
     return recorder::runRecorder(argc, argv, recorder::installMessageRoutes);
 }

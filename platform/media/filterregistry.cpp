@@ -1,5 +1,6 @@
 #include "platform/media/filterregistry.h"
 
+#include "platform/capture/capturebackend.h"
 #include "platform/media/categories.h"
 #include "platform/media/filtermakers.h"
 #include "platform/media/mpeg2encoder.h"
@@ -62,7 +63,9 @@ FilterRegistry::~FilterRegistry() {
 void FilterRegistry::loadElementsInBackground() {
     if (!ready_ || loader_.joinable())
         return;
-    QStringList names{QStringLiteral("ximagesrc"), QStringLiteral("pulsesrc")};
+    // The screen and sound sources first, then the table's elements.
+    QStringList names = capture::captureBackend().elementFactories();
+    names << QStringLiteral("pulsesrc");
     for (const auto& d : table_)
         names += d.elements;
     names.removeDuplicates();
@@ -70,8 +73,8 @@ void FilterRegistry::loadElementsInBackground() {
         for (const QString& name : names) {
             // One element of each kind, made and dropped: its plugin is
             // loaded and its class set up. Making one touches no device.
-            ElementRef element = ElementRef::adopt(
-                gst_element_factory_make(name.toUtf8().constData(), nullptr));
+            ElementRef element =
+                ElementRef::adopt(gst_element_factory_make(name.toUtf8().constData(), nullptr));
         }
     });
 }

@@ -1,4 +1,5 @@
 // Every filter this layer offers by name or class: one row each.
+#include "platform/capture/capturebackend.h"
 #include "platform/media/categories.h"
 #include "platform/media/filtermakers.h"
 #include "platform/media/mpeg2encoder.h"
@@ -10,20 +11,22 @@ std::vector<FilterDescriptor> builtInFilters() {
     const Guid legacy = CLSID_LegacyAmFilterCategory;
     const Guid none{};
     using L = QStringList;
+    // What the screen and still sources read the screen with.
+    const L screen = capture::captureBackend().elementFactories();
     return {
         {"UScreenCapture",
          CLSID_VideoInputDeviceCategory,
          none,
          {},
          {"Capture"},
-         {"ximagesrc", "capsfilter", "queue", "videoconvert", "videorate"},
+         screen + L{"queue", "videoconvert", "videorate"},
          makeScreenCapture},
         {"ScrCap BCK",
          none,
          CLSID_BackgroundScreenSource,
          {},
          {"Output"},
-         {"ximagesrc", "capsfilter", "queue", "videoconvert", "videorate"},
+         screen + L{"queue", "videoconvert", "videorate"},
          makeBackgroundScreenSource},
         {"VarAru5 Filter",
          none,
@@ -119,7 +122,7 @@ std::vector<FilterDescriptor> builtInFilters() {
          none,
          {},
          {"Output"},
-         {"ximagesrc", "capsfilter", "tee", "queue", "videoconvert", "avenc_bmp", "filesink"},
+         screen + L{"tee", "queue", "videoconvert", "avenc_bmp", "filesink"},
          makeStillSource},
         {"WAV Dest", legacy, none, {"In"}, {}, {"audioconvert", "wavenc", "fakesink"}, makeWavDest},
         {"MP4 Writer",

@@ -1,4 +1,5 @@
 // Screen and audio capture sources.
+#include "platform/capture/capturebackend.h"
 #include "platform/media/driftkeeper.h"
 #include "platform/media/elementproperties.h"
 #include "platform/media/filtermakers.h"
@@ -25,26 +26,30 @@ bool linkChain(std::initializer_list<GstElement*> elements) {
 
 namespace {
 
-// Screen region, rate and pointer of a screen source.
-struct ScreenSettings {
-    int left = 0, top = 0, right = 0, bottom = 0; // right, bottom exclusive; all 0: whole screen
-    int framesPerSecond = 15;
-    bool cursor = true;
-    std::uint64_t window = 0; // X window to follow; 0 for the region
-};
+using capture::ScreenSourceSettings;
 
-// The elements of a screen source: ximagesrc → rate caps → queue → screen
-// converter → videoconvert → I420 → videorate, with a probe that drops a frame
-// whose time is not after the one before (seen right after a resume). The
-// picture leaves in I420, which every encoder takes, converted once (by the
-// screen converter from a 32-bit screen; videoconvert only passes it on then,
-// and converts what other screens give); and in ordinary memory, so the rate
-// keeper can restamp a frame without copying the screen image.
+// A region given by its edges (right and bottom exclusive, in any order) as
+// a rectangle; empty when it has no area.
+QRect regionRect(int left, int top, int right, int bottom) {
+    const int l = std::min(left, right), r = std::max(left, right);
+    const int t = std::min(top, bottom), b = std::max(top, bottom);
+    if (r <= l || b <= t)
+        return {};
+    return QRect(QPoint(l, t), QPoint(r - 1, b - 1));
+}
+
+// The elements of a screen source: the capture back-end's source (on X11
+// ximagesrc → rate caps) → queue → screen converter → videoconvert → I420 →
+// videorate, with a probe that drops a frame whose time is not after the one
+// before (seen right after a resume). The picture leaves in I420, which
+// every encoder takes, converted once (by the screen converter from a 32-bit
+// screen; videoconvert only passes it on then, and converts what other
+// screens give); and in ordinary memory, so the rate keeper can restamp a
+// frame without copying the screen image.
 class ScreenElements {
 public:
     ScreenElements(const FilterPtr& f) {
-        src_ = f->addElement(makeElement("ximagesrc"));
-        caps_ = f->addElement(makeElement("capsfilter"));
+        source_ = capture::captureBackend().makeScreenSource(GST_BIN(f->bin()));
         // Conversion runs on a thread of its own, so a slow frame never makes
         // the next capture late.
         GstElement* queue = f->addElement(makeElement("queue"));
@@ -53,9 +58,8 @@ public:
         GstElement* convert = f->addElement(makeElement("videoconvert"));
         GstElement* format = f->addElement(makeElement("capsfilter"));
         rate_ = f->addElement(makeElement("videorate"));
-        if (!src_ || !caps_ || !queue || !screen || !convert || !format || !rate_)
+        if (!source_ || !queue || !screen || !convert || !format || !rate_)
             return;
-        g_object_set(src_, "use-damage", FALSE, nullptr);
         g_object_set(queue, "max-size-buffers", 4u, "max-size-bytes", 0u, "max-size-time",
                      guint64(0), nullptr);
         // Screen pictures need neither dithering nor chroma filtering: the
@@ -65,8 +69,8 @@ public:
         CapsRef i420 = CapsRef::adopt(
             gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "I420", nullptr));
         g_object_set(format, "caps", i420.get(), nullptr);
-        ok_ = linkChain({src_, caps_, queue, screen, convert, format, rate_});
-        PadRef pad = PadRef::adopt(gst_element_get_static_pad(caps_, "src"));
+        ok_ = linkChain({source_->output(), queue, screen, convert, format, rate_});
+        PadRef pad = PadRef::adopt(gst_element_get_static_pad(source_->output(), "src"));
         gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_BUFFER, &ScreenElements::dropStale,
                           new GstClockTime(GST_CLOCK_TIME_NONE),
                           [](gpointer p) { delete static_cast<GstClockTime*>(p); });
@@ -74,23 +78,11 @@ public:
     bool ok() const { return ok_; }
     GstElement* last() const { return rate_; }
 
-    void apply(const ScreenSettings& s) {
+    void apply(ScreenSourceSettings s) {
         if (!ok_)
             return;
-        if (s.window) {
-            g_object_set(src_, "xid", static_cast<guint64>(s.window), "startx", 0u, "starty", 0u,
-                         "endx", 0u, "endy", 0u, nullptr);
-        } else if (s.right > s.left && s.bottom > s.top) {
-            g_object_set(src_, "startx", static_cast<guint>(std::max(0, s.left)), "starty",
-                         static_cast<guint>(std::max(0, s.top)), "endx",
-                         static_cast<guint>(std::max(0, s.right - 1)), "endy",
-                         static_cast<guint>(std::max(0, s.bottom - 1)), nullptr);
-        }
-        g_object_set(src_, "show-pointer", s.cursor ? TRUE : FALSE, nullptr);
-        const int fps = std::clamp(s.framesPerSecond, 1, 120);
-        CapsRef caps = CapsRef::adopt(
-            gst_caps_new_simple("video/x-raw", "framerate", GST_TYPE_FRACTION, fps, 1, nullptr));
-        g_object_set(caps_, "caps", caps.get(), nullptr);
+        s.framesPerSecond = std::clamp(s.framesPerSecond, 1, 120);
+        source_->apply(s);
     }
 
 private:
@@ -106,8 +98,7 @@ private:
         return GST_PAD_PROBE_OK;
     }
 
-    GstElement* src_ = nullptr;
-    GstElement* caps_ = nullptr;
+    std::unique_ptr<capture::ScreenSource> source_;
     GstElement* rate_ = nullptr;
     bool ok_ = false;
 };
@@ -118,10 +109,7 @@ public:
         e_->apply(settings_);
     }
     HRESULT SetRegion(int left, int top, int right, int bottom) override {
-        settings_.left = std::min(left, right);
-        settings_.right = std::max(left, right);
-        settings_.top = std::min(top, bottom);
-        settings_.bottom = std::max(top, bottom);
+        settings_.area = regionRect(left, top, right, bottom);
         e_->apply(settings_);
         return S_OK;
     }
@@ -135,12 +123,12 @@ public:
 
 private:
     std::shared_ptr<ScreenElements> e_;
-    ScreenSettings settings_;
+    ScreenSourceSettings settings_;
 };
 
 // The background source keeps its last set-up for the next instance.
-ScreenSettings& lastBackgroundSetup() {
-    static ScreenSettings s;
+ScreenSourceSettings& lastBackgroundSetup() {
+    static ScreenSourceSettings s;
     return s;
 }
 
@@ -150,15 +138,16 @@ public:
         e_->apply(lastBackgroundSetup());
     }
     HRESULT Setup(const std::int64_t (&v)[13]) override {
-        ScreenSettings s;
+        ScreenSourceSettings s;
         s.framesPerSecond = static_cast<int>(v[0]);
-        s.left = static_cast<int>(std::min(v[2], v[4]));
-        s.right = static_cast<int>(std::max(v[2], v[4]));
-        s.top = static_cast<int>(std::min(v[3], v[5]));
-        s.bottom = static_cast<int>(std::max(v[3], v[5]));
-        s.cursor = v[9] != 0;
-        // In background mode the picked window is captured itself.
-        s.window = v[12] ? static_cast<std::uint64_t>(v[11]) : 0;
+        s.area = regionRect(static_cast<int>(v[2]), static_cast<int>(v[3]), static_cast<int>(v[4]),
+                            static_cast<int>(v[5]));
+        s.pointer = v[9] != 0;
+        // In background mode the picked window is captured itself, where the
+        // back-end can follow a window; the region otherwise.
+        const bool followWindow =
+            v[12] && capture::captureBackend().supports(capture::CaptureFeature::WindowCapture);
+        s.window = followWindow ? static_cast<std::uint64_t>(v[11]) : 0;
         if (s.framesPerSecond <= 0)
             return E_INVALIDARG;
         lastBackgroundSetup() = s;

@@ -1,8 +1,10 @@
 // "ZovOve": the still-picture source. While its graph runs it writes one
 // frame of the capture rectangle as a bitmap and passes its frames on to the
-// output pin (for the snapshot window).
+// output pin (for the snapshot window). The frames come from the capture
+// back-end's still source.
 #include "platform/media/stillpicture.h"
 
+#include "platform/capture/capturebackend.h"
 #include "platform/media/filtermakers.h"
 
 #include <QDateTime>
@@ -11,6 +13,9 @@
 namespace platform::media {
 
 namespace {
+
+// The rate the source takes pictures at while its graph runs.
+constexpr int kStillFramesPerSecond = 5;
 
 std::function<StillPictureJob()>& provider() {
     static std::function<StillPictureJob()> p;
@@ -46,25 +51,16 @@ StillPictureJob currentStillPictureJob() {
 FilterPtr makeStillSource(const FilterDescriptor& d) {
     const StillPictureJob job = currentStillPictureJob();
     FilterPtr f = Filter::create(d.friendlyName);
-    GstElement* src = f->addElement(makeElement("ximagesrc"));
-    GstElement* caps = f->addElement(makeElement("capsfilter"));
+    GstElement* src = capture::captureBackend().makeStillSource(GST_BIN(f->bin()), job.area,
+                                                                kStillFramesPerSecond);
     GstElement* tee = f->addElement(makeElement("tee"));
     GstElement* queue = f->addElement(makeElement("queue"));
     GstElement* convert = f->addElement(makeElement("videoconvert"));
     GstElement* bmp = f->addElement(makeElement("avenc_bmp"));
     GstElement* file = f->addElement(makeElement("filesink"));
     GstElement* out = f->addElement(makeElement("queue"));
-    if (!linkChain({src, caps, tee, queue, convert, bmp, file}) || !linkChain({tee, out}))
+    if (!linkChain({src, tee, queue, convert, bmp, file}) || !linkChain({tee, out}))
         return nullptr;
-    g_object_set(src, "use-damage", FALSE, nullptr);
-    if (!job.area.isEmpty())
-        g_object_set(src, "startx", static_cast<guint>(std::max(0, job.area.left())), "starty",
-                     static_cast<guint>(std::max(0, job.area.top())), "endx",
-                     static_cast<guint>(std::max(0, job.area.right())), "endy",
-                     static_cast<guint>(std::max(0, job.area.bottom())), nullptr);
-    CapsRef rate = CapsRef::adopt(
-        gst_caps_new_simple("video/x-raw", "framerate", GST_TYPE_FRACTION, 5, 1, nullptr));
-    g_object_set(caps, "caps", rate.get(), nullptr);
     g_object_set(tee, "allow-not-linked", TRUE, nullptr);
     g_object_set(out, "leaky", 2, "max-size-buffers", 2u, nullptr);
     QDir().mkpath(job.folder);

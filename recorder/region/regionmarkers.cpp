@@ -1,7 +1,7 @@
 #include "recorder/region/regionmarkers.h"
 
+#include "platform/capture/capturebackend.h"
 #include "platform/core/pumpwait.h"
-#include "platform/desktop/screencopy.h"
 #include "platform/desktop/x11desktop.h"
 #include "recorder/core/messages.h"
 #include "recorder/core/recordingstate.h"
@@ -222,11 +222,12 @@ struct Uncovered {
 
 // Whether the windows beneath have drawn the uncovered parts: at most half of
 // their pixels still show what was there before.
-bool redrawn(platform::X11Desktop& desktop, const std::vector<Uncovered>& parts) {
-    platform::ScreenCopy copy(desktop);
+bool redrawn(platform::capture::ScreenCopier* copier, const std::vector<Uncovered>& parts) {
+    if (!copier)
+        return true; // nothing to compare with: not waited for
     for (const Uncovered& part : parts) {
         std::vector<std::uint32_t> now(part.pixels.size());
-        if (copy.copy(part.area, now.data()) != platform::kScreenCopyOk)
+        if (copier->copy(part.area, now.data()) != platform::capture::kScreenCopyOk)
             return true; // nothing to compare with: not waited for
         std::size_t same = 0;
         for (std::size_t i = 0; i < now.size(); ++i)
@@ -313,10 +314,11 @@ void RecordingView::begin(const QRect& recorded, const QVector<QRect>& monitors,
                                            : QStringLiteral("was above the others already")));
     }
     // What our windows show inside the rectangle now, to see it go.
+    const std::unique_ptr<platform::capture::ScreenCopier> copier =
+        platform::capture::captureBackend().makeCopier();
     std::vector<Uncovered> uncovered;
-    {
+    if (copier) {
         platform::X11Desktop desktop;
-        platform::ScreenCopy copy(desktop);
         const QRect screen = desktop.rootRect();
         for (const QRect& frame : desktop.processWindowFrames(qint64(::getpid()))) {
             const QRect area = frame.intersected(recorded_).intersected(screen);
@@ -324,7 +326,7 @@ void RecordingView::begin(const QRect& recorded, const QVector<QRect>& monitors,
                 continue;
             Uncovered part{area, std::vector<std::uint32_t>(std::size_t(area.width()) *
                                                             std::size_t(area.height()))};
-            if (copy.copy(area, part.pixels.data()) == platform::kScreenCopyOk)
+            if (copier->copy(area, part.pixels.data()) == platform::capture::kScreenCopyOk)
                 uncovered.push_back(std::move(part));
         }
     }
@@ -340,8 +342,7 @@ void RecordingView::begin(const QRect& recorded, const QVector<QRect>& monitors,
             return;
     // The windows beneath draw what the moves uncovered.
     waited.restart();
-    platform::X11Desktop desktop;
-    while (!redrawn(desktop, uncovered) && waited.elapsed() < kRepaintWaitMs)
+    while (!redrawn(copier.get(), uncovered) && waited.elapsed() < kRepaintWaitMs)
         if (!platform::pumpWait(20))
             return;
     DebugTrace(QStringLiteral("Recording view: %1 window(s) kept out of %2,%3,%4,%5")

@@ -25,8 +25,9 @@ ScreenRect primaryWorkArea(platform::X11Desktop& desktop) {
 }
 
 X11SearchEnvironment::X11SearchEnvironment(const ScreenRect& secondMonitorWork, float widthScale,
-                                           float heightScale)
-    : copy_(desktop_), secondWork_(secondMonitorWork), widthScale_(widthScale),
+                                           float heightScale,
+                                           platform::capture::CaptureBackend& backend)
+    : copy_(backend.makeCopier()), secondWork_(secondMonitorWork), widthScale_(widthScale),
       heightScale_(heightScale) {}
 
 ScreenRect X11SearchEnvironment::searchArea(int monitorSetting) {
@@ -47,12 +48,12 @@ ScreenRect X11SearchEnvironment::searchArea(int monitorSetting) {
 }
 
 int X11SearchEnvironment::capture(const ScreenRect& area, ScreenFrame& frame) {
-    if (!desktop_.ok())
+    if (!desktop_.ok() || !copy_)
         return kCaptureNoContext;
     // This program's windows (the panel, the markers) never count as motion.
     const QVector<QRect> own =
         maskOwn_ ? desktop_.processWindowFrames(qint64(::getpid())) : QVector<QRect>();
-    return copy_.copy(area.toQRect(), frame.pixels.data(), own);
+    return copy_->copy(area.toQRect(), frame.pixels.data(), own);
 }
 
 void X11SearchEnvironment::sleep(int milliseconds) {

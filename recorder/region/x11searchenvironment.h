@@ -1,14 +1,15 @@
 #pragma once
 // What MotionSearch reaches on the running desktop: the work area of the
-// monitor to search (X11), screen copies with this program's own windows
-// blanked out, the warning box, and the result posted to the panel as
-// "Clonvy message". Made and used on the search's own thread.
+// monitor to search (X11), screen copies from the capture back-end with this
+// program's own windows blanked out, the warning box, and the result posted
+// to the panel as "Clonvy message". Made and used on the search's own thread.
 
 #include "recorder/region/motionsearch.h"
 
-#include "platform/desktop/screencopy.h"
+#include "platform/capture/capturebackend.h"
 #include "platform/desktop/x11desktop.h"
 
+#include <memory>
 #include <optional>
 
 namespace recorder {
@@ -16,8 +17,11 @@ namespace recorder {
 class X11SearchEnvironment : public MotionSearchEnvironment {
 public:
     // `secondMonitorWork`: the work area of the second monitor from the
-    // screen set-up; `scale` divides X11 (device) pixels into logical ones.
-    X11SearchEnvironment(const ScreenRect& secondMonitorWork, float widthScale, float heightScale);
+    // screen set-up; `scale` divides X11 (device) pixels into logical ones;
+    // `backend` makes the screen copier.
+    X11SearchEnvironment(
+        const ScreenRect& secondMonitorWork, float widthScale, float heightScale,
+        platform::capture::CaptureBackend& backend = platform::capture::captureBackend());
 
     ScreenRect searchArea(int monitorSetting) override;
     int capture(const ScreenRect& area, ScreenFrame& frame) override;
@@ -36,7 +40,7 @@ public:
 
 private:
     platform::X11Desktop desktop_;
-    platform::ScreenCopy copy_;
+    std::unique_ptr<platform::capture::ScreenCopier> copy_; // null: the back-end has none
     ScreenRect secondWork_;
     std::optional<ScreenRect> fixedWork_;
     float widthScale_;

@@ -3,7 +3,7 @@
 // and recordings of it by ffmpeg reading back the wall-clock times between
 // the start and the end of the recording.
 
-#include "platform/desktop/screencopy.h"
+#include "platform/capture/x11backend.h"
 #include "platform/desktop/x11desktop.h"
 #include "tests/support/clockface.h"
 #include "tests/support/clockwindow.h"
@@ -36,9 +36,9 @@ public:
 
 // The screen at `shownAt` as a picture, through the same shared-memory copy
 // the recorder's capture makes.
-QImage copyOfScreen(platform::ScreenCopy& copy) {
+QImage copyOfScreen(platform::capture::X11ScreenCopier& copy) {
     std::vector<std::uint32_t> pixels(std::size_t(shownAt.width()) * shownAt.height());
-    if (copy.copy(shownAt, pixels.data()) != platform::kScreenCopyOk)
+    if (copy.copy(shownAt, pixels.data()) != platform::capture::kScreenCopyOk)
         return {};
     const QImage bottomUp(reinterpret_cast<const uchar*>(pixels.data()), shownAt.width(),
                           shownAt.height(), shownAt.width() * 4, QImage::Format_RGB32);
@@ -66,7 +66,7 @@ TEST(ClockFaceWindow, UndecoratedAboveOthersWhereAsked) {
     EXPECT_EQ(shown.frame, shownAt);
 
     // A window opened over the same place later stays below it.
-    platform::ScreenCopy copy(desktop);
+    platform::capture::X11ScreenCopier copy(desktop);
     testsupport::PlayingVideo video(shownAt.x(), shownAt.y(), shownAt.width(), shownAt.height());
     ASSERT_TRUE(video.running());
     const QVector<platform::DesktopWindowInfo> stacked = desktop.topLevelWindows();
@@ -89,7 +89,7 @@ TEST(ClockFaceWindow, ScreenCopiesShowWholeCurrentCodes) {
     ASSERT_TRUE(desktop.ok()) << "no display";
     ShownClock clock;
     ASSERT_TRUE(clock.waitReady());
-    platform::ScreenCopy copy(desktop);
+    platform::capture::X11ScreenCopier copy(desktop);
     ASSERT_TRUE(copy.sharedMemory());
 
     // Copies as fast as they come for half a second: each one holds one whole

@@ -1,7 +1,7 @@
 // Screen copies as the search compares them: 32 bits per pixel, blue first,
 // the bottom line first, masked rectangles blank.
 
-#include "platform/desktop/screencopy.h"
+#include "platform/capture/x11backend.h"
 #include "platform/desktop/x11desktop.h"
 #include "tests/desktop/region/testwindows.h"
 #include "tests/support/programrunner.h"
@@ -34,7 +34,7 @@ protected:
 TEST(ScreenCopy, BottomUpBlueFirstWithMasks) {
     platform::X11Desktop desktop;
     ASSERT_TRUE(desktop.ok());
-    platform::ScreenCopy copy(desktop);
+    platform::capture::X11ScreenCopier copy(desktop);
     EXPECT_TRUE(copy.sharedMemory());
     TwoColours window(QRect(300, 200, 200, 100));
     window.show();
@@ -61,12 +61,13 @@ TEST(ScreenCopy, BottomUpBlueFirstWithMasks) {
 
     // A masked rectangle (here the window's top-left 10 x 5) reads as 0.
     ASSERT_EQ(copy.copy(area, frame.data(), {QRect(300, 200, 10, 5), QRect(0, 0, 5, 5)}),
-              platform::kScreenCopyOk);
+              platform::capture::kScreenCopyOk);
     EXPECT_EQ(frame[std::size_t(99 * 200)], 0u);     // top line, column 0
     EXPECT_EQ(frame[std::size_t(95 * 200 + 9)], 0u); // fifth line from the top, column 9
     EXPECT_NE(frame[std::size_t(94 * 200)] & 0xFFFFFF, 0u);
     EXPECT_NE(frame[std::size_t(99 * 200 + 10)] & 0xFFFFFF, 0u);
 
     // An area off the screen is refused.
-    EXPECT_EQ(copy.copy(QRect(1900, 1000, 200, 100), frame.data()), platform::kScreenCopyFailed);
+    EXPECT_EQ(copy.copy(QRect(1900, 1000, 200, 100), frame.data()),
+              platform::capture::kScreenCopyFailed);
 }

@@ -1,8 +1,9 @@
-#include "platform/desktop/screencopy.h"
+#include "platform/capture/x11backend.h"
 
 #include "platform/desktop/x11desktop.h"
 #include "platform/desktop/xcbhandles.h"
 
+#include <gst/gst.h>
 #include <xcb/shm.h>
 
 #include <sys/ipc.h>
@@ -10,9 +11,101 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
-namespace platform {
+namespace platform::capture {
+
+// ---- Screen and still sources ---------------------------------------------
+
+namespace {
+
+// An element of `factory` added to `bin`, which owns it; nullptr when the
+// factory is missing.
+GstElement* addTo(GstBin* bin, const char* factory) {
+    GstElement* e = gst_element_factory_make(factory, nullptr);
+    if (e)
+        gst_bin_add(bin, e);
+    return e;
+}
+
+// ximagesrc → capsfilter. The caps filter asks ximagesrc for the frame rate:
+// it captures a picture each time one is due.
+class X11ScreenSource : public ScreenSource {
+public:
+    X11ScreenSource(GstElement* src, GstElement* caps) : src_(src), caps_(caps) {}
+
+    GstElement* output() const override { return caps_; }
+
+    void apply(const ScreenSourceSettings& s) override {
+        if (s.window) {
+            g_object_set(src_, "xid", static_cast<guint64>(s.window), "startx", 0u, "starty", 0u,
+                         "endx", 0u, "endy", 0u, nullptr);
+        } else if (!s.area.isEmpty()) {
+            g_object_set(src_, "startx", static_cast<guint>(std::max(0, s.area.left())), "starty",
+                         static_cast<guint>(std::max(0, s.area.top())), "endx",
+                         static_cast<guint>(std::max(0, s.area.right())), "endy",
+                         static_cast<guint>(std::max(0, s.area.bottom())), nullptr);
+        }
+        g_object_set(src_, "show-pointer", s.pointer ? TRUE : FALSE, nullptr);
+        GstCaps* caps = gst_caps_new_simple("video/x-raw", "framerate", GST_TYPE_FRACTION,
+                                            s.framesPerSecond, 1, nullptr);
+        g_object_set(caps_, "caps", caps, nullptr);
+        gst_caps_unref(caps);
+    }
+
+private:
+    GstElement* src_; // both owned by the bin
+    GstElement* caps_;
+};
+
+} // namespace
+
+QString X11CaptureBackend::name() const {
+    return QStringLiteral("X11");
+}
+
+bool X11CaptureBackend::supports(CaptureFeature feature) const {
+    switch (feature) {
+    case CaptureFeature::WindowList:
+    case CaptureFeature::WindowCapture:
+    case CaptureFeature::ScreenCopies:
+        return true;
+    }
+    return false;
+}
+
+QStringList X11CaptureBackend::elementFactories() const {
+    return {QStringLiteral("ximagesrc"), QStringLiteral("capsfilter")};
+}
+
+std::unique_ptr<ScreenSource> X11CaptureBackend::makeScreenSource(GstBin* bin) {
+    GstElement* src = addTo(bin, "ximagesrc");
+    GstElement* caps = addTo(bin, "capsfilter");
+    if (!src || !caps || !gst_element_link(src, caps))
+        return nullptr;
+    // Damage tracking off: every picture is read whole.
+    g_object_set(src, "use-damage", FALSE, nullptr);
+    return std::make_unique<X11ScreenSource>(src, caps);
+}
+
+GstElement* X11CaptureBackend::makeStillSource(GstBin* bin, const QRect& area,
+                                               int framesPerSecond) {
+    std::unique_ptr<ScreenSource> source = makeScreenSource(bin);
+    if (!source)
+        return nullptr;
+    ScreenSourceSettings settings;
+    settings.area = area;
+    settings.framesPerSecond = framesPerSecond;
+    settings.pointer = true;
+    source->apply(settings);
+    return source->output();
+}
+
+std::unique_ptr<ScreenCopier> X11CaptureBackend::makeCopier() {
+    return std::make_unique<X11ScreenCopier>();
+}
+
+// ---- Screen copies ----------------------------------------------------------
+
 namespace {
 
 using xcb::Owned;
@@ -67,24 +160,18 @@ private:
     std::size_t bytes_ = 0;
 };
 
-// Rows of the server's 32-bit image into bottom-up rows.
-void flipRows(const std::uint8_t* src, int w, int h, std::uint32_t* dst) {
-    const std::size_t rowBytes = std::size_t(w) * 4;
-    for (int r = 0; r < h; ++r)
-        std::memcpy(dst + std::size_t(r) * std::size_t(w), src + std::size_t(h - 1 - r) * rowBytes,
-                    rowBytes);
-}
-
 } // namespace
 
-class ScreenCopy::Private {
+class X11ScreenCopier::Private {
 public:
+    std::unique_ptr<X11Desktop> own; // the copier's own connection, if it has one
     X11Desktop& desktop;
     bool shm = false;
     bool fourBytes = false; // the root's pixels are 32 bits, least significant byte first
     std::unique_ptr<SharedSegment> segment;
 
-    explicit Private(X11Desktop& d) : desktop(d) {
+    Private(std::unique_ptr<X11Desktop> ownDesktop, X11Desktop& d)
+        : own(std::move(ownDesktop)), desktop(d) {
         xcb_connection_t* c = d.connection();
         if (!d.ok())
             return;
@@ -106,15 +193,23 @@ public:
     }
 };
 
-ScreenCopy::ScreenCopy(X11Desktop& desktop) : d(std::make_unique<Private>(desktop)) {}
+X11ScreenCopier::X11ScreenCopier() {
+    auto own = std::make_unique<X11Desktop>();
+    X11Desktop& desktop = *own;
+    d = std::make_unique<Private>(std::move(own), desktop);
+}
 
-ScreenCopy::~ScreenCopy() = default;
+X11ScreenCopier::X11ScreenCopier(X11Desktop& desktop)
+    : d(std::make_unique<Private>(nullptr, desktop)) {}
 
-bool ScreenCopy::sharedMemory() const {
+X11ScreenCopier::~X11ScreenCopier() = default;
+
+bool X11ScreenCopier::sharedMemory() const {
     return d->shm;
 }
 
-int ScreenCopy::copy(const QRect& area, std::uint32_t* bottomUp, const QVector<QRect>& masked) {
+int X11ScreenCopier::copy(const QRect& area, std::uint32_t* bottomUp,
+                          const QVector<QRect>& masked) {
     xcb_connection_t* c = d->desktop.connection();
     if (!d->desktop.ok())
         return kScreenCopyNoContext;
@@ -165,17 +260,8 @@ int ScreenCopy::copy(const QRect& area, std::uint32_t* bottomUp, const QVector<Q
         flipRows(xcb_get_image_data(reply.get()), w, h, bottomUp);
     }
 
-    for (const QRect& m : masked) {
-        const QRect part = m.intersected(area);
-        if (part.isEmpty())
-            continue;
-        for (int y = part.top(); y <= part.bottom(); ++y) {
-            std::uint32_t* row = bottomUp + std::size_t(area.bottom() - y) * std::size_t(w);
-            std::fill(row + (part.left() - area.left()), row + (part.right() - area.left() + 1),
-                      0u);
-        }
-    }
+    blankMasked(area, bottomUp, masked);
     return kScreenCopyOk;
 }
 
-} // namespace platform
+} // namespace platform::capture

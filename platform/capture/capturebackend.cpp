@@ -1,0 +1,104 @@
+#include "platform/capture/capturebackend.h"
+
+#include "platform/capture/x11backend.h"
+
+#include <QtGlobal>
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+namespace platform::capture {
+
+void flipRows(const std::uint8_t* topDown, int w, int h, std::uint32_t* bottomUp) {
+    const std::size_t rowBytes = std::size_t(w) * 4;
+    for (int r = 0; r < h; ++r)
+        std::memcpy(bottomUp + std::size_t(r) * std::size_t(w),
+                    topDown + std::size_t(h - 1 - r) * rowBytes, rowBytes);
+}
+
+void blankMasked(const QRect& area, std::uint32_t* bottomUp, const QVector<QRect>& masked) {
+    const int w = area.width();
+    for (const QRect& m : masked) {
+        const QRect part = m.intersected(area);
+        if (part.isEmpty())
+            continue;
+        for (int y = part.top(); y <= part.bottom(); ++y) {
+            std::uint32_t* row = bottomUp + std::size_t(area.bottom() - y) * std::size_t(w);
+            std::fill(row + (part.left() - area.left()), row + (part.right() - area.left() + 1),
+                      0u);
+        }
+    }
+}
+
+SessionKind sessionKind(const QString& sessionType, const QString& waylandDisplay,
+                        const QString& display) {
+    // The session manager's word first; without it (a terminal, a remote
+    // shell, a bare X server) the displays that are set.
+    if (sessionType == QLatin1String("wayland"))
+        return SessionKind::Wayland;
+    if (sessionType == QLatin1String("x11"))
+        return SessionKind::X11;
+    if (!waylandDisplay.isEmpty())
+        return SessionKind::Wayland;
+    if (!display.isEmpty())
+        return SessionKind::X11;
+    return SessionKind::None;
+}
+
+SessionKind currentSessionKind() {
+    return sessionKind(qEnvironmentVariable("XDG_SESSION_TYPE"),
+                       qEnvironmentVariable("WAYLAND_DISPLAY"), qEnvironmentVariable("DISPLAY"));
+}
+
+std::unique_ptr<CaptureBackend> chooseCaptureBackend(SessionKind session) {
+    switch (session) {
+    case SessionKind::X11:
+        return std::make_unique<X11CaptureBackend>();
+    case SessionKind::Wayland:
+        // The programs of a Wayland session are shown through its X server
+        // as well; its screen is read there until a back-end of the
+        // compositor's own (the ScreenCast portal) is chosen here.
+        return std::make_unique<X11CaptureBackend>();
+    case SessionKind::None:
+        // No screen at all: the X11 back-end's sources and copies fail the
+        // way a recording without a display always has.
+        return std::make_unique<X11CaptureBackend>();
+    }
+    return std::make_unique<X11CaptureBackend>();
+}
+
+namespace {
+
+std::mutex& inUseMutex() {
+    static std::mutex m;
+    return m;
+}
+
+// Lives as long as the process: filters and copiers made from it may be
+// dropped by static objects at exit.
+CaptureBackend*& inUse() {
+    static CaptureBackend* backend = nullptr;
+    return backend;
+}
+
+} // namespace
+
+bool useCaptureBackend(std::unique_ptr<CaptureBackend> backend) {
+    if (!backend)
+        return false;
+    std::lock_guard lock(inUseMutex());
+    if (inUse())
+        return false;
+    inUse() = backend.release();
+    return true;
+}
+
+CaptureBackend& captureBackend() {
+    std::lock_guard lock(inUseMutex());
+    if (!inUse())
+        inUse() = chooseCaptureBackend(currentSessionKind()).release();
+    return *inUse();
+}
+
+} // namespace platform::capture
