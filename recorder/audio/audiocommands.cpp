@@ -2,10 +2,11 @@
 
 #include "platform/bus/windowbus.h"
 #include "platform/core/messagebox.h"
-#include "recorder/audio/audiohooks.h"
+#include "recorder/audio/audiohost.h"
 #include "recorder/audio/audiotestdlg.h"
 #include "recorder/audio/auxprograms.h"
 #include "recorder/audio/detailsdlg.h"
+#include "recorder/audio/devicechecks.h"
 #include "recorder/audio/uaddlg.h"
 #include "recorder/core/formats.h"
 #include "recorder/core/outsideprograms.h"
@@ -16,25 +17,25 @@ namespace recorder::audio {
 
 namespace {
 
-void runDriverDialog(QWidget* parent) {
-    UADDlg dialog(parent);
+void runDriverDialog(QWidget* parent, AudioHost& host) {
+    UADDlg dialog(host, parent);
     dialog.exec();
 }
 
 } // namespace
 
-void openAudioTestDialog(QWidget* parent) {
+void openAudioTestDialog(QWidget* parent, AudioHost& host) {
     bool driverWanted = false;
     {
-        AudioTestDlg dialog(parent);
+        AudioTestDlg dialog(host, parent);
         dialog.exec();
         driverWanted = dialog.driverDialogWanted();
     }
     if (driverWanted)
-        runDriverDialog(parent);
+        runDriverDialog(parent, host);
 }
 
-bool runDriverCommand(QWidget* parent) {
+bool runDriverCommand(QWidget* parent, AudioHost& host) {
     const SettingsStore& store = settingsStore();
     const Settings& s = store.record;
     if (s.HideWindow) {
@@ -52,9 +53,9 @@ bool runDriverCommand(QWidget* parent) {
                                  .arg(s.RecordingFolder));
         return false;
     }
-    runDriverDialog(parent);
-    if (audioHooks().settingsDialog.rebuildMenu)
-        audioHooks().settingsDialog.rebuildMenu();
+    runDriverDialog(parent, host);
+    if (SettingsDialogLink* dialog = host.settingsDialog())
+        dialog->rebuildMenu();
     return true;
 }
 
@@ -62,7 +63,8 @@ void runBarGraphCommand() {
     const QString title =
         QString::fromLatin1(titles::kLevelMeter.data(), qsizetype(titles::kLevelMeter.size()));
     if (!platform::findWindow(title)) {
-        updateLevelProgram(1);
+        // Nothing waits for its window.
+        updateLevelProgram(1, nullptr, [] {});
         return;
     }
     if (platform::messageBox(QStringLiteral("Disabling Tuldra. Are you sure?"),
@@ -81,8 +83,9 @@ void runTestSpeakersCommand() {
     startSpeakerTest();
 }
 
-void installAudioWindowHooks() {
-    audioHooks().showHints = [](const QString& text) { DetailsDlg::show(text); };
+DeviceCheckResult runDeviceChecks() {
+    DetailsHintsWindow hints;
+    return runDeviceChecks(hints);
 }
 
 } // namespace recorder::audio

@@ -3,7 +3,7 @@
 #include "platform/core/knownfolders.h"
 #include "platform/core/messagebox.h"
 #include "platform/desktop/playsound.h"
-#include "recorder/audio/audiohooks.h"
+#include "recorder/audio/audiohost.h"
 #include "recorder/audio/auxprograms.h"
 #include "recorder/audio/leveltest.h"
 #include "recorder/audio/speakerinput.h"
@@ -94,7 +94,7 @@ QString AudioTestDlg::hintText(bool fromAudioSourcesList) {
                                   : QStringLiteral("from the list above"));
 }
 
-AudioTestDlg::AudioTestDlg(QWidget* parent) : QDialog(parent) {
+AudioTestDlg::AudioTestDlg(AudioHost& host, QWidget* parent) : QDialog(parent), host_(host) {
     setWindowTitle(dialogTitle());
     auto* menu = new QMenuBar(this);
     QMenu* tools = menu->addMenu(QStringLiteral("Tools"));
@@ -105,7 +105,7 @@ AudioTestDlg::AudioTestDlg(QWidget* parent) : QDialog(parent) {
     tools->addAction(QStringLiteral("&Test speakers (Windows 7, Vista)"));
     tools->addAction(QStringLiteral("More audio recording options"));
     connect(menu->addAction(QStringLiteral("Troubleshoot ")), &QAction::triggered, this,
-            [] { showHints(kTroubleshootText); });
+            [this] { host_.showHints(kTroubleshootText); });
 
     sources_ = new SourceList(this, [this] {
         filling_ = true;
@@ -169,8 +169,8 @@ AudioTestDlg::AudioTestDlg(QWidget* parent) : QDialog(parent) {
     connect(test_, &QPushButton::clicked, this, &AudioTestDlg::onTest);
     connect(ok, &QPushButton::clicked, this, &AudioTestDlg::onOk);
     connect(cancel, &QPushButton::clicked, this, &AudioTestDlg::onCancel);
-    connect(hints, &QPushButton::clicked, this, [] { showHints(kAutoDetectHints); });
-    connect(dualHints, &QPushButton::clicked, this, [] { showHints(kDualAudioHints); });
+    connect(hints, &QPushButton::clicked, this, [this] { host_.showHints(kAutoDetectHints); });
+    connect(dualHints, &QPushButton::clicked, this, [this] { host_.showHints(kDualAudioHints); });
     connect(sources_, &QComboBox::currentIndexChanged, this, [this] {
         if (!filling_)
             fillInputs(*this);
@@ -308,21 +308,23 @@ void AudioTestDlg::onTest() {
     store.saveSettings();
     platform::messageBox(QStringLiteral("Cannot setup audio recording. Make sure the audio source "
                                         "is not disabled. Click OK to see instructions."));
-    showHints(kRecordingDeviceHints);
+    host_.showHints(kRecordingDeviceHints);
     QTimer::singleShot(1000, this, [] { openSoundSettings(); });
 }
 
 void AudioTestDlg::startLevelTest() {
-    updateLevelProgram(1);
-    const int test = levelTest().start();
-    const QString sound = platform::programPath(QStringLiteral("AudioTest_2.wav"));
-    // The sound plays on a worker; the dialog hears of its end by message.
-    std::thread([sound, test] {
-        if (!platform::playSoundAndWait(sound))
-            DebugTrace(QStringLiteral("Cannot play %1").arg(sound));
-        if (levelTest().soundEnded(test))
-            platform::postMessage(dialogTitle(), kMsgNoSound, 0, 0);
-    }).detach();
+    // The level program measures the test: the sound starts once it is there.
+    updateLevelProgram(1, this, [] {
+        const int test = levelTest().start();
+        const QString sound = platform::programPath(QStringLiteral("AudioTest_2.wav"));
+        // The sound plays on a worker; the dialog hears of its end by message.
+        std::thread([sound, test] {
+            if (!platform::playSoundAndWait(sound))
+                DebugTrace(QStringLiteral("Cannot play %1").arg(sound));
+            if (levelTest().soundEnded(test))
+                platform::postMessage(dialogTitle(), kMsgNoSound, 0, 0);
+        }).detach();
+    });
 }
 
 bool AudioTestDlg::startTestRecording() {
@@ -346,8 +348,8 @@ void AudioTestDlg::onSoundRecorded() {
         return;
     stopTestRecording();
     setReport(QString::fromLatin1(kReportRecordingOk));
-    if (audioHooks().settingsDialog.checkRecordAudio)
-        audioHooks().settingsDialog.checkRecordAudio();
+    if (SettingsDialogLink* dialog = host_.settingsDialog())
+        dialog->checkRecordAudio();
 }
 
 void AudioTestDlg::onNoSound() {
@@ -358,17 +360,17 @@ void AudioTestDlg::onNoSound() {
     setReport(silentTestReport(s.AudioInput));
 }
 
+void AudioTestDlg::setAudioLabel(const QString& text) {
+    if (SettingsDialogLink* dialog = host_.settingsDialog())
+        dialog->setAudioLabel(text);
+}
+
 void AudioTestDlg::onOk() {
     SettingsStore& store = settingsStore();
     Settings& s = store.record;
     const bool vista = facts().IsVistaOrLater;
-    const SettingsDialogLink& dialog = audioHooks().settingsDialog;
-    auto label = [&dialog](const QString& text) {
-        if (dialog.setAudioLabel)
-            dialog.setAudioLabel(text);
-    };
     if (s.AudioGopher) {
-        label(QStringLiteral("Audio setup / Universal Audio"));
+        setAudioLabel(QStringLiteral("Audio setup / Universal Audio"));
         QDialog::accept();
         return;
     }
@@ -379,9 +381,9 @@ void AudioTestDlg::onOk() {
         if (!store.saveSettings())
             return;
         closeWithPanelRestored(true);
-        label(vista ? (s.DualAudio ? QStringLiteral("Audio setup: AUTO / DUAL")
-                                   : QStringLiteral("Audio setup: AUTO"))
-                    : QStringLiteral("Audio setup: MANUAL"));
+        setAudioLabel(vista ? (s.DualAudio ? QStringLiteral("Audio setup: AUTO / DUAL")
+                                           : QStringLiteral("Audio setup: AUTO"))
+                            : QStringLiteral("Audio setup: MANUAL"));
         return;
     }
     s.Spekto = 0;
@@ -408,20 +410,29 @@ void AudioTestDlg::onOk() {
             return;
         }
         applySelectedInput(*this);
-    } else {
-        updateLevelProgram(1);
-        applySelectedInput(*this);
+        finishManualOk();
+        return;
     }
+    // The chosen source is stored once the level program is there.
+    updateLevelProgram(1, this, [this] {
+        applySelectedInput(*this);
+        finishManualOk();
+    });
+}
+
+void AudioTestDlg::finishManualOk() {
+    SettingsStore& store = settingsStore();
+    Settings& s = store.record;
     if (!s.AudioSource.isEmpty() && !s.AudioOutput.isEmpty()) {
-        if (dialog.checkRecordAudio)
-            dialog.checkRecordAudio();
+        if (SettingsDialogLink* dialog = host_.settingsDialog())
+            dialog->checkRecordAudio();
         s.AudioOnly = 0;
     }
     if (testFailed_)
         s.VideoOnly = 1;
     if (!store.saveSettings())
         return;
-    label(QStringLiteral("Audio setup: MANUAL"));
+    setAudioLabel(QStringLiteral("Audio setup: MANUAL"));
     closeWithPanelRestored(true);
 }
 
@@ -449,7 +460,7 @@ void AudioTestDlg::closeWithPanelRestored(bool accepted) {
         QDialog::accept();
     else
         QDialog::reject();
-    restorePanel();
+    host_.restorePanel();
 }
 
 void AudioTestDlg::onDriverCommand() {

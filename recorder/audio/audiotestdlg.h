@@ -25,10 +25,12 @@ class RecordingEngine;
 
 namespace recorder::audio {
 
+class AudioHost;
+
 class AudioTestDlg : public QDialog, public platform::WindowHandler, public AudioLists {
     Q_OBJECT
 public:
-    explicit AudioTestDlg(QWidget* parent = nullptr);
+    explicit AudioTestDlg(AudioHost& host, QWidget* parent = nullptr);
     ~AudioTestDlg() override;
 
     static QString hintText(bool fromAudioSourcesList);
@@ -39,6 +41,8 @@ public:
     void onTest();
     void onSoundRecorded();
     void onNoSound();
+    // OK: with a source chosen by hand, the choice is stored and the dialog
+    // closed once the level program runs.
     void onOk();
     void onCancel();
     void onDriverCommand();
@@ -79,7 +83,10 @@ private:
     bool buildTestGraph();
     void tearDownTestGraph();
     void closeWithPanelRestored(bool accepted);
+    void finishManualOk();
+    void setAudioLabel(const QString& text);
 
+    AudioHost& host_;
     QComboBox* sources_ = nullptr;     // 1213
     QComboBox* inputs_ = nullptr;      // 1031
     QCheckBox* autoDetect_ = nullptr;  // 1108, toggled by its handler only

@@ -1,9 +1,9 @@
 #include "recorder/audio/auxprograms.h"
 
 #include "platform/bus/windowbus.h"
+#include "platform/bus/windowwait.h"
 #include "platform/core/messagebox.h"
 #include "platform/core/programs.h"
-#include "platform/core/pumpwait.h"
 #include "recorder/core/outsideprograms.h"
 #include "recorder/core/settingsstore.h"
 #include "recorder/core/startupfacts.h"
@@ -31,6 +31,11 @@ platform::StartResult start(OutsideProgramId id, platform::ShowCommand show) {
     return r;
 }
 
+// How long a started program gets to show its window.
+constexpr int kSilenceWaitMs = 20000;
+constexpr int kDriverWaitMs = 20000;
+constexpr int kLevelMeterWaitMs = 15000;
+
 } // namespace
 
 void startSilenceProgram() {
@@ -40,35 +45,52 @@ void startSilenceProgram() {
     if (platform::findWindow(title))
         return;
     // A program that cannot be started has no window to wait for.
-    const bool started = start(OutsideProgramId::Silence, platform::ShowCommand::Hidden).started;
-    // Looked for ten times a second, for twenty seconds.
-    for (int look = 0; started && look < 200; ++look) {
-        platform::pumpWait(100);
-        if (platform::findWindow(title))
-            return;
-    }
-    platform::messageBox(QStringLiteral("File Hushel.exe could not be found or open"));
+    bool shown = false;
+    if (start(OutsideProgramId::Silence, platform::ShowCommand::Hidden).started)
+        platform::waitHere([&](QObject* context, std::function<void()> finished) {
+            platform::whenWindowShows(title, kSilenceWaitMs, context,
+                                      [&shown, finished](bool there) {
+                                          shown = there;
+                                          finished();
+                                      });
+        });
+    if (!shown)
+        platform::messageBox(QStringLiteral("File Hushel.exe could not be found or open"));
 }
 
-int openDriverProgram() {
+void openDriverProgram(QObject* context, std::function<void(bool opened)> done) {
     const QString title = titleOf(OutsideProgramId::AudioDriver);
-    if (!platform::findWindow(title)) {
-        const bool started =
-            start(OutsideProgramId::AudioDriver, platform::ShowCommand::Normal).started;
-        int waits = 0;
-        while (!platform::findWindow(title)) {
-            if (waits == 20 || !started) {
-                platform::messageBox(QStringLiteral(
-                    "Cannot open program Sonvex.exe. Cannot setup Universal Audio Driver."));
-                return 0;
-            }
-            platform::pumpWait(1000);
-            ++waits;
+    const auto opened = [title, done](bool shown) {
+        if (!shown) {
+            platform::messageBox(QStringLiteral(
+                "Cannot open program Sonvex.exe. Cannot setup Universal Audio Driver."));
+            done(false);
+            return;
         }
+        platform::postMessage(title, platform::WM_SHOWWINDOW, platform::SW_SHOWNORMAL, 0);
+        applyDriverTopmost();
+        done(true);
+    };
+    if (platform::findWindow(title)) {
+        opened(true);
+        return;
     }
-    platform::postMessage(title, platform::WM_SHOWWINDOW, platform::SW_SHOWNORMAL, 0);
-    applyDriverTopmost();
-    return 1;
+    if (!start(OutsideProgramId::AudioDriver, platform::ShowCommand::Normal).started) {
+        opened(false);
+        return;
+    }
+    platform::whenWindowShows(title, kDriverWaitMs, context, opened);
+}
+
+int openDriverProgramAndWait() {
+    bool result = false;
+    platform::waitHere([&](QObject* context, std::function<void()> finished) {
+        openDriverProgram(context, [&result, finished](bool opened) {
+            result = opened;
+            finished();
+        });
+    });
+    return result ? 1 : 0;
 }
 
 void applyDriverTopmost() {
@@ -78,23 +100,28 @@ void applyDriverTopmost() {
     platform::postMessage(title, platform::WM_SETZORDER, settings().OnTop ? -1 : -2, 0);
 }
 
-void updateLevelProgram(int force) {
+void updateLevelProgram(int force, QObject* context, std::function<void()> done) {
     const QString title = titleOf(OutsideProgramId::LevelMeter);
     const bool present = platform::findWindow(title);
     const SettingsStore& store = settingsStore();
     if (force == 0 && !store.WaveInMode && (store.record.AudioGopher || store.record.Spekto)) {
         if (present)
             platform::postMessage(title, platform::WM_CLOSE, 0, 0);
+        done();
         return;
     }
-    if (present)
+    if (present || !start(OutsideProgramId::LevelMeter, platform::ShowCommand::Normal).started) {
+        done();
         return;
-    const bool started = start(OutsideProgramId::LevelMeter, platform::ShowCommand::Normal).started;
-    for (int look = 0; started && look < 15; ++look) {
-        if (platform::findWindow(title))
-            return;
-        platform::pumpWait(1000);
     }
+    // Whether or not the window comes, there is nothing more to do.
+    platform::whenWindowShows(title, kLevelMeterWaitMs, context, [done](bool) { done(); });
+}
+
+void updateLevelProgramAndWait(int force) {
+    platform::waitHere([force](QObject* context, std::function<void()> finished) {
+        updateLevelProgram(force, context, std::move(finished));
+    });
 }
 
 void openSoundSettings() {
@@ -119,11 +146,14 @@ void followPanelWithDriverWindow(bool panelVisible) {
     }
 }
 
-void startAudioProgramsAtStartup() {
-    updateLevelProgram(0);
-    const Settings& s = settings();
-    if (s.AudioGopher && s.Spekto == 0)
-        openDriverProgram();
+void startAudioProgramsAtStartup(QObject* context, std::function<void()> done) {
+    updateLevelProgram(0, context, [context, done] {
+        const Settings& s = settings();
+        if (s.AudioGopher && s.Spekto == 0)
+            openDriverProgram(context, [done](bool) { done(); });
+        else
+            done();
+    });
 }
 
 } // namespace recorder

@@ -2,25 +2,39 @@
 // The outside audio programs the recorder starts, shows, places and closes,
 // found by their window titles: the universal audio driver ("USonvex"), the
 // level meter ("Tuldra"), the silence program ("Silence"), the speaker test
-// and the desktop's sound settings. Starts wait in one-second steps while
-// events go on being handled. User-interface thread.
+// and the desktop's sound settings. A start waits for the program's window
+// to show: the caller goes on in `done`, which runs at once when there is
+// nothing to wait for. User-interface thread.
+
+#include <functional>
+
+class QObject;
 
 namespace recorder {
 
 // Starts the silence program next to recordings with the automatic audio
-// set-up, and waits (pumping events) up to 20 s for its window.
+// set-up, and returns once its window is there (at most 20 s, handling
+// events meanwhile): the recording graph's start goes on only afterwards.
 void startSilenceProgram();
 
 // Makes sure the universal audio driver's window is there (starting the
-// program and waiting up to 20 s), shows it and places it; 1 when the window
-// exists at the end, 0 after the failure message.
-int openDriverProgram();
+// program and waiting up to 20 s), shows it and places it; then
+// `done(true)`, or `done(false)` after the failure message. A `context`
+// that goes ends the wait without an answer.
+void openDriverProgram(QObject* context, std::function<void(bool opened)> done);
+// The same, returning only once it is done (events are handled meanwhile),
+// for the settings dialog's closing checks, which go on right after it: 1
+// when the window exists at the end, 0 after the failure message.
+int openDriverProgramAndWait();
 // The driver window topmost or not after OnTop (only while the driver is on).
 void applyDriverTopmost();
-// force 1: the level program runs afterwards (up to 15 s of waiting, no
-// message). force 0: it is closed while the driver or the automatic set-up
-// records, and otherwise made to run.
-void updateLevelProgram(int force);
+// force 1: the level program runs afterwards (up to 15 s of waiting for its
+// window, no message). force 0: it is closed while the driver or the
+// automatic set-up records, and otherwise made to run. Then `done`.
+void updateLevelProgram(int force, QObject* context, std::function<void()> done);
+// The same, returning only once it is done, for the device checks before a
+// recording, which go on right after it.
+void updateLevelProgramAndWait(int force);
 // The desktop's sound settings (".\\sound"); its result is not checked.
 void openSoundSettings();
 // The speaker format test (".\\Spekto -test"); its result is not checked.
@@ -31,7 +45,7 @@ void startSpeakerTest();
 void followPanelWithDriverWindow(bool panelVisible);
 
 // The panel's first tick: the level program after the audio mode, then the
-// driver program when it is on and the automatic set-up is not.
-void startAudioProgramsAtStartup();
+// driver program when it is on and the automatic set-up is not; then `done`.
+void startAudioProgramsAtStartup(QObject* context, std::function<void()> done);
 
 } // namespace recorder

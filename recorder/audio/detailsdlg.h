@@ -4,6 +4,7 @@
 // opening it again replaces the text.
 
 #include "platform/bus/windowbus.h"
+#include "recorder/audio/audiohost.h"
 
 #include <QDialog>
 
@@ -30,6 +31,12 @@ public:
 private:
     QPlainTextEdit* text_ = nullptr;
     std::unique_ptr<platform::OwnedTitle> title_;
+};
+
+// The hints window as the audio set-up asks for it.
+class DetailsHintsWindow final : public HintsWindow {
+public:
+    void showHints(const QString& text) override { DetailsDlg::show(text); }
 };
 
 } // namespace recorder::audio

@@ -2,7 +2,7 @@
 
 #include "platform/core/messagebox.h"
 #include "platform/media/pulsedevices.h"
-#include "recorder/audio/audiohooks.h"
+#include "recorder/audio/audiohost.h"
 #include "recorder/audio/auxprograms.h"
 #include "recorder/audio/sourcediscovery.h"
 #include "recorder/core/settingsstore.h"
@@ -28,7 +28,7 @@ MixRateAction mixRateAction(std::optional<int> rate, int protocol) {
     return MixRateAction::Ask;
 }
 
-int mixFormatCheck() {
+int mixFormatCheck(HintsWindow& hints) {
     platform::media::PulseSinkFormat sink;
     std::optional<int> rate;
     if (platform::media::defaultPulseSink(sink)) {
@@ -55,17 +55,17 @@ int mixFormatCheck() {
     if (answer == platform::IDYES && searchSpeakerSource()) {
         store.record.Spekto = 0;
         store.saveSettings();
-        updateLevelProgram(1);
+        updateLevelProgramAndWait(1);
         return 1;
     }
-    showHints(QString::fromLatin1(kAudioHintsText));
+    hints.showHints(QString::fromLatin1(kAudioHintsText));
     return 0;
 }
 
-DeviceCheckResult runDeviceChecks() {
+DeviceCheckResult runDeviceChecks(HintsWindow& hints) {
     DeviceCheckResult result;
     DebugTrace(QStringLiteral("waveIn check: %1").arg(waveInCheck()));
-    result.ok = mixFormatCheck() == 1;
+    result.ok = mixFormatCheck(hints) == 1;
     result.mixRate = audioState().MixSampleRate;
     return result;
 }

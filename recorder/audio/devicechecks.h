@@ -7,6 +7,8 @@
 
 namespace recorder::audio {
 
+class HintsWindow;
+
 // Highest output rate the formats other than MPEG-4 in AVI take.
 inline constexpr int kMaxMixRate = 48000;
 inline constexpr int kErrorRateTooHigh = 62;
@@ -25,14 +27,18 @@ enum class MixRateAction {
 MixRateAction mixRateAction(std::optional<int> rate, int protocol);
 
 // Reads the default output's rate into MixSampleRate and asks about one
-// above 48000 Hz; 1 go on, 0 stop.
-int mixFormatCheck();
+// above 48000 Hz; 1 go on, 0 stop (after showing the audio hints in `hints`).
+int mixFormatCheck(HintsWindow& hints);
 
 // Both checks, in order; the first's result is only traced.
 struct DeviceCheckResult {
     bool ok = true;
     int mixRate = 0; // Hz; 0 when not known
 };
+DeviceCheckResult runDeviceChecks(HintsWindow& hints);
+// The same with the hints going straight to the hints window (DetailsDlg),
+// for the recording control, which has no hints window of its own yet.
+// Made with the audio windows (recorder_audio_ui).
 DeviceCheckResult runDeviceChecks();
 
 // The texts the recording control shows when the checks fail.

@@ -1,7 +1,6 @@
 #include "recorder/audio/sourcediscovery.h"
 
 #include "platform/core/messagebox.h"
-#include "platform/core/pumpwait.h"
 #include "platform/media/interfaces.h"
 #include "recorder/audio/speakerinput.h"
 #include "recorder/core/settingsstore.h"
@@ -23,11 +22,9 @@ constexpr StreamFormat kWantedFormat{false, 0, 0, 0, 44100, 2, 16};
 constexpr long kWantedBuffers = 6;
 constexpr long kWantedBufferBytes = 176400 / 20; // 8820
 
-// The lists, once more after a second when the dialog is not built yet.
+// The dialog builds its lists before anything is listed into them: lists
+// that are not there now do not come by waiting.
 bool listsAvailable(const AudioLists& lists) {
-    if (lists.listsReady())
-        return true;
-    platform::pumpWait(1000);
     if (lists.listsReady())
         return true;
     platform::messageBox(QStringLiteral("Cannot initiate audio setup"));

@@ -2,7 +2,7 @@
 
 #include "platform/bus/windowbus.h"
 #include "platform/core/messagebox.h"
-#include "recorder/audio/audiohooks.h"
+#include "recorder/audio/audiohost.h"
 #include "recorder/audio/auxprograms.h"
 #include "recorder/core/settingsstore.h"
 #include "recorder/core/startupfacts.h"
@@ -38,7 +38,7 @@ QString UADDlg::hintsText() {
         "when recording Windows Media Player windows.\r\n\r\n");
 }
 
-UADDlg::UADDlg(QWidget* parent) : QDialog(parent) {
+UADDlg::UADDlg(AudioHost& host, QWidget* parent) : QDialog(parent), host_(host) {
     setWindowTitle(QStringLiteral("Pellora Video - Universal Audio Driver"));
     setWindowFlags(Qt::Dialog | Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     auto* group = new QGroupBox(QStringLiteral("Universal Audio Driver (UAD)"), this);
@@ -71,8 +71,8 @@ UADDlg::UADDlg(QWidget* parent) : QDialog(parent) {
         onEnableClicked();
     });
     connect(sounds, &QPushButton::clicked, this, [] { openSoundSettings(); });
-    connect(hints, &QPushButton::clicked, this, [] { showHints(hintsText()); });
-    connect(close, &QPushButton::clicked, this, &UADDlg::onClose);
+    connect(hints, &QPushButton::clicked, this, [this] { host_.showHints(hintsText()); });
+    connect(close, &QPushButton::clicked, this, [this] { onClose(); });
 
     const Settings& s = settings();
     if (s.Spekto == 0) {
@@ -93,14 +93,15 @@ void UADDlg::onEnableClicked() {
 void UADDlg::switchOff() {
     enable_->setChecked(false);
     settings().AudioGopher = 0;
-    const SettingsDialogLink& dialog = audioHooks().settingsDialog;
-    if (dialog.enableFullScreen)
-        dialog.enableFullScreen(true);
+    if (SettingsDialogLink* dialog = host_.settingsDialog())
+        dialog->enableFullScreen(true);
     const QString driver = QStringLiteral("USonvex");
     if (platform::findWindow(driver))
         platform::postMessage(driver, platform::WM_CLOSE, 0, 0);
-    onClose();
-    platform::messageBox(QStringLiteral("Please verify your audio settings (Audio Setup/Test)."));
+    onClose([] {
+        platform::messageBox(
+            QStringLiteral("Please verify your audio settings (Audio Setup/Test)."));
+    });
 }
 
 void UADDlg::switchOn() {
@@ -133,39 +134,53 @@ void UADDlg::switchOn() {
         platform::messageBox(QStringLiteral(
             "Full screen mode will now be disabled. Please reset your video coordinates."));
         s.Fullscreen = 0;
-        if (audioHooks().settingsDialog.checkFullScreen)
-            audioHooks().settingsDialog.checkFullScreen(false);
+        if (SettingsDialogLink* dialog = host_.settingsDialog())
+            dialog->checkFullScreen(false);
         setCaptureRect(s, {300, 300, 700, 600});
     }
 }
 
-void UADDlg::onClose() {
-    SettingsStore& store = settingsStore();
-    Settings& s = store.record;
+void UADDlg::onClose(std::function<void()> then) {
+    Settings& s = settings();
     if (enable_->isChecked()) {
         s.AudioGopher = 1;
         s.Hide = 0;
-        if (!openDriverProgram()) {
-            s.AudioGopher = 0;
-            enable_->setChecked(false);
-        }
-    } else {
-        s.AudioGopher = 0;
-        const bool vista = facts().IsVistaOrLater;
-        if (!vista || s.Spekto == 0)
-            updateLevelProgram(1);
-        if (vista)
-            s.Spekto = 1;
+        // The driver's window first: without it the driver stays off.
+        openDriverProgram(this, [this, then](bool opened) {
+            if (!opened) {
+                settings().AudioGopher = 0;
+                enable_->setChecked(false);
+            }
+            finishClose(then);
+        });
+        return;
     }
+    s.AudioGopher = 0;
+    const bool vista = facts().IsVistaOrLater;
+    const auto rest = [this, vista, then] {
+        if (vista)
+            settings().Spekto = 1;
+        finishClose(then);
+    };
+    if (!vista || s.Spekto == 0)
+        updateLevelProgram(1, this, rest);
+    else
+        rest();
+}
+
+void UADDlg::finishClose(const std::function<void()>& then) {
+    SettingsStore& store = settingsStore();
+    Settings& s = store.record;
     bool numeric = false;
     const uint delay = delay_->text().trimmed().toUInt(&numeric);
     s.Delay = numeric && delay <= uint(INT_MAX) ? int(delay) : 0;
-    if (audioHooks().applyFormatDefaults)
-        audioHooks().applyFormatDefaults();
+    host_.applyFormatDefaults();
     if (s.AudioGopher)
         store.WaveInMode = false;
     store.saveSettings();
     accept();
+    if (then)
+        then();
 }
 
 } // namespace recorder::audio

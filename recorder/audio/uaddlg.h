@@ -1,25 +1,32 @@
 #pragma once
 // "Pellora Video - Universal Audio Driver": switches the universal audio
 // driver on and off and holds its delay. Modal; changes are applied and
-// saved only by "Close" (OK).
+// saved only by "Close" (OK), once the programs it starts have shown their
+// windows.
 
 #include <QDialog>
+
+#include <functional>
 
 class QCheckBox;
 class QLineEdit;
 
 namespace recorder::audio {
 
+class AudioHost;
+
 class UADDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit UADDlg(QWidget* parent = nullptr);
+    explicit UADDlg(AudioHost& host, QWidget* parent = nullptr);
 
     static QString hintsText();
 
     // The handlers, also for tests.
     void onEnableClicked();
-    void onClose();
+    // "Close": the driver's window opened or the level meter started, the
+    // settings applied and saved, the dialog accepted; then `then`.
+    void onClose(std::function<void()> then = {});
 
     QCheckBox* enableBox() const { return enable_; }
     QLineEdit* delayBox() const { return delay_; }
@@ -27,7 +34,9 @@ public:
 private:
     void switchOn();
     void switchOff();
+    void finishClose(const std::function<void()>& then);
 
+    AudioHost& host_;
     QCheckBox* enable_ = nullptr; // 1146, checked only by its handler
     QLineEdit* delay_ = nullptr;  // 1109
 };

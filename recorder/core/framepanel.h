@@ -1,7 +1,7 @@
 #pragma once
 // The frame's side of the main panel: the frame creates the panel through a
-// maker the start-up hands it, then only shows it, keeps it on top or not and
-// closes it. UI thread only.
+// maker the start-up hands it, then only shows it, keeps it on top or not,
+// has it take the recording requests and closes it. UI thread only.
 
 #include <functional>
 
@@ -15,6 +15,8 @@ public:
     // The panel's own window.
     virtual QWidget* panelWidget() = 0;
     virtual void setOnTop(bool onTop) = 0;
+    // A request left in the recording state is taken at once.
+    virtual void takeRequestsSoon() = 0;
     // Closes the panel for a close the caller has already confirmed; the
     // program ends.
     virtual void closePanel() = 0;

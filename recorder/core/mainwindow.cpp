@@ -2,9 +2,7 @@
 
 #include "platform/core/messagebox.h"
 #include "platform/core/programs.h"
-#include "platform/core/pumpwait.h"
 #include "platform/core/registry.h"
-#include "recorder/core/messages.h"
 #include "recorder/core/outsideprograms.h"
 #include "recorder/core/recordingstate.h"
 #include "recorder/core/settingsstore.h"
@@ -20,6 +18,10 @@ namespace recorder {
 namespace {
 
 MainWindow* g_mainWindow = nullptr; // UI thread only
+
+// How long a stop asked for by restoring the frame runs before the frame
+// counts as restored.
+constexpr int kStopGraceMs = 1000;
 
 constexpr char kFilterClassKey[] =
     "SOFTWARE\\Classes\\CLSID\\{52B3B058-15E3-43AF-A425-CBEDDF823922}\\InprocServer32";
@@ -80,7 +82,6 @@ void MainWindow::onFirstTick() {
     }
     panel_->panelWidget()->showNormal();
     panel_->setOnTop(settings().OnTop != 0);
-    platform::pumpWait(1000);
 }
 
 int MainWindow::filterStateFor(const QString& registered, const QString& programFolder) {
@@ -142,10 +143,16 @@ void MainWindow::requestClose() {
 void MainWindow::onRestored() {
     if (minimized_ && settings().Hide == 2 && recordingState().Recording) {
         recordingState().StopRequest = true;
-        if (panelHooks().takeRequests)
-            panelHooks().takeRequests();
-        platform::pumpWait(1000);
+        if (panel_)
+            panel_->takeRequestsSoon();
+        // The stop gets a second before the frame counts as restored.
+        QTimer::singleShot(kStopGraceMs, this, [this] { restored(); });
+        return;
     }
+    restored();
+}
+
+void MainWindow::restored() {
     minimized_ = false;
     // Shortly after, the panel comes back and is told so.
     QTimer::singleShot(1000, this, [this] {

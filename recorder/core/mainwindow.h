@@ -56,6 +56,7 @@ private:
     void onFirstTick();
     void registerFilters();
     void onRestored();
+    void restored();
 
     std::unique_ptr<platform::OwnedTitle> title_;
     QBasicTimer timer1_;

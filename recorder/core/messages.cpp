@@ -42,22 +42,6 @@ std::optional<QString> takeField(QString& text, QStringView label, qsizetype max
     return value;
 }
 
-void callHook(const std::function<void(qint64, qint64)>& hook, qint64 wParam, qint64 lParam) {
-    if (hook)
-        hook(wParam, lParam);
-}
-
-bool panelExists() {
-    const PanelHooks& h = panelHooks();
-    return h.panelExists && h.panelExists();
-}
-
-void setStatus(const QString& status) {
-    const PanelHooks& h = panelHooks();
-    if (panelExists() && h.setStatusText)
-        h.setStatusText(status);
-}
-
 // Opens the address of a scheduled start: with the desktop's handler when no
 // program is named, otherwise by running the program with the address as its
 // one argument.
@@ -71,62 +55,6 @@ void openScheduledAddress(const QString& program, const QString& address) {
     if (!started.started)
         DebugTrace(
             QStringLiteral("Scheduled start: cannot open %1 (%2)").arg(address, started.error));
-}
-
-// Background-mode results from the theme switcher (wParam 1).
-void onBackgroundModeResult(qint64 lParam) {
-    Settings& s = settings();
-    switch (lParam) {
-    case 1:
-        if (s.HideWindow) {
-            s.HideWindow = 0;
-            settingsStore().saveSettings();
-            platform::messageBox(QStringLiteral(
-                "Background mode could not be setup! Recording will be reset to standard screen "
-                "capture. Click OK to close Pellora Video Capture."));
-            platform::endProcess(0);
-        }
-        setStatus(QStringLiteral("Normal screen capture recording..."));
-        break;
-    case 2:
-        setStatus(QStringLiteral("Background mode not enabled..."));
-        break;
-    case 3:
-        if (!panelExists() || s.HideWindow)
-            break;
-        setStatus(QStringLiteral("Background mode is now enabled..."));
-        platform::messageBox(
-            QStringLiteral("In order to enable Background mode Pellora Video "
-                           "Capture needs to close now. Please restart the program. "));
-        s.HideWindow = 1;
-        settingsStore().saveSettings();
-        if (panelHooks().closePanel)
-            panelHooks().closePanel();
-        break;
-    default:
-        break;
-    }
-}
-
-// Notices of the external capture process.
-void onCaptureProcessNotice(qint64 wParam) {
-    const PanelHooks& h = panelHooks();
-    switch (wParam) {
-    case 777:
-        setStatus(QStringLiteral("READY..."));
-        break;
-    case 107:
-        if (h.playLast)
-            h.playLast();
-        break;
-    case 102:
-        platform::messageBox(QStringLiteral("Recording stopped. Please restart."));
-        if (h.recordOrStop)
-            h.recordOrStop();
-        break;
-    default:
-        break;
-    }
 }
 
 // Registered with the names at static initialisation.
@@ -149,11 +77,6 @@ const RegisteredMessages& registerMessages() {
         return r;
     }();
     return ids;
-}
-
-PanelHooks& panelHooks() {
-    static PanelHooks hooks;
-    return hooks;
 }
 
 ScheduledOpen& scheduledOpen() {
@@ -205,7 +128,64 @@ ScreenRect parsePositionText(QStringView text) {
     return r;
 }
 
-qint64 onCopyData(qint64 wParam, const QByteArray& data) {
+void MessageDispatcher::setStatus(const QString& status) {
+    if (routes_.panelExists())
+        routes_.setStatusText(status);
+}
+
+// Background-mode results from the theme switcher (wParam 1).
+void MessageDispatcher::onBackgroundModeResult(qint64 lParam) {
+    Settings& s = settings();
+    switch (lParam) {
+    case 1:
+        if (s.HideWindow) {
+            s.HideWindow = 0;
+            settingsStore().saveSettings();
+            platform::messageBox(QStringLiteral(
+                "Background mode could not be setup! Recording will be reset to standard screen "
+                "capture. Click OK to close Pellora Video Capture."));
+            platform::endProcess(0);
+        }
+        setStatus(QStringLiteral("Normal screen capture recording..."));
+        break;
+    case 2:
+        setStatus(QStringLiteral("Background mode not enabled..."));
+        break;
+    case 3:
+        if (!routes_.panelExists() || s.HideWindow)
+            break;
+        setStatus(QStringLiteral("Background mode is now enabled..."));
+        platform::messageBox(
+            QStringLiteral("In order to enable Background mode Pellora Video "
+                           "Capture needs to close now. Please restart the program. "));
+        s.HideWindow = 1;
+        settingsStore().saveSettings();
+        routes_.closePanel();
+        break;
+    default:
+        break;
+    }
+}
+
+// Notices of the external capture process.
+void MessageDispatcher::onCaptureProcessNotice(qint64 wParam) {
+    switch (wParam) {
+    case 777:
+        setStatus(QStringLiteral("READY..."));
+        break;
+    case 107:
+        routes_.playLast();
+        break;
+    case 102:
+        platform::messageBox(QStringLiteral("Recording stopped. Please restart."));
+        routes_.recordOrStop();
+        break;
+    default:
+        break;
+    }
+}
+
+qint64 MessageDispatcher::onCopyData(qint64 wParam, const QByteArray& data) {
     if (wParam != kCopyDataStartRecording)
         return 1;
     StartupFacts& f = facts();
@@ -236,8 +216,8 @@ qint64 onCopyData(qint64 wParam, const QByteArray& data) {
 
     f.RequestedPosition = command.position.left(kRequestedChars);
     f.RequestedFile = command.name.left(kRequestedChars);
-    if (!f.RequestedFile.isEmpty() && panelHooks().setRecordingName)
-        panelHooks().setRecordingName(f.RequestedFile);
+    if (!f.RequestedFile.isEmpty())
+        routes_.setRecordingName(f.RequestedFile);
 
     const ScreenRect r = parsePositionText(f.RequestedPosition);
     if (!r.valid()) {
@@ -250,8 +230,7 @@ qint64 onCopyData(qint64 wParam, const QByteArray& data) {
     settingsStore().saveSettings();
     f.StartedByScheduler = true;
     state.StartRequest = true;
-    if (panelHooks().takeRequests)
-        panelHooks().takeRequests();
+    routes_.takeRequests();
     DebugTrace(QStringLiteral("Scheduled recording \"%1\" of %2,%3,%4,%5 for %6 s: start requested")
                    .arg(f.RequestedFile)
                    .arg(r.left)
@@ -272,7 +251,7 @@ qint64 onPushMessage(qint64 wParam, qint64 lParam) {
     return 1;
 }
 
-qint64 onScreenCaptureMessage(qint64 wParam, qint64 lParam) {
+qint64 MessageDispatcher::onScreenCaptureMessage(qint64 wParam, qint64 lParam) {
     if (wParam == 1)
         onBackgroundModeResult(lParam);
     else
@@ -280,7 +259,8 @@ qint64 onScreenCaptureMessage(qint64 wParam, qint64 lParam) {
     return 1;
 }
 
-std::optional<qint64> routeFrameMessage(platform::MessageId message, qint64 wParam, qint64 lParam) {
+std::optional<qint64> MessageDispatcher::routeFrameMessage(platform::MessageId message,
+                                                           qint64 wParam, qint64 lParam) {
     const RegisteredMessages& m = messages();
     if (message == m.TarvoSchedule)
         return onScheduleProbe(wParam, lParam);
@@ -291,16 +271,16 @@ std::optional<qint64> routeFrameMessage(platform::MessageId message, qint64 wPar
     return std::nullopt;
 }
 
-void onLevelUpdate(qint64 wParam, qint64 lParam) {
-    callHook(panelHooks().levelUpdate, wParam, lParam);
+void MessageDispatcher::onLevelUpdate(qint64 wParam, qint64 lParam) {
+    routes_.levelUpdate(wParam, lParam);
 }
 
-void onRecordStopPause(qint64 wParam, qint64 lParam) {
-    callHook(panelHooks().recordStopPause, wParam, lParam);
+void MessageDispatcher::onRecordStopPause(qint64 wParam, qint64 lParam) {
+    routes_.recordStopPause(wParam, lParam);
 }
 
-void onDetectionResult(qint64 wParam, qint64 lParam) {
-    callHook(panelHooks().detectionResult, wParam, lParam);
+void MessageDispatcher::onDetectionResult(qint64 wParam, qint64 lParam) {
+    routes_.detectionResult(wParam, lParam);
 }
 
 void onHotKey(qint64 id, qint64 lParam) {
@@ -312,7 +292,8 @@ void onHotKey(qint64 id, qint64 lParam) {
         platform::sendMessage(panel, m.RecordPause, 1, lParam);
 }
 
-std::optional<qint64> routePanelMessage(platform::MessageId message, qint64 wParam, qint64 lParam) {
+std::optional<qint64> MessageDispatcher::routePanelMessage(platform::MessageId message,
+                                                           qint64 wParam, qint64 lParam) {
     const RegisteredMessages& m = messages();
     if (message == m.TarvoMessage || message == m.ScreenCaptureMessage)
         return 1;

@@ -1,17 +1,15 @@
 #include "recorder/core/messagesenders.h"
 
 #include "platform/bus/windowbus.h"
+#include "platform/bus/windowwait.h"
 #include "platform/core/codepage.h"
 #include "platform/core/messagebox.h"
 #include "platform/core/programs.h"
-#include "platform/core/pumpwait.h"
 #include "recorder/core/messages.h"
 #include "recorder/core/outsideprograms.h"
 #include "recorder/core/settingsstore.h"
 #include "recorder/core/startupfacts.h"
 #include "recorder/core/trace.h"
-
-#include <QDeadlineTimer>
 
 namespace recorder {
 namespace {
@@ -129,15 +127,10 @@ QString themeSwitcherArgumentLine(ThemeJob job) {
     return line;
 }
 
-bool startThemeSwitcher(ThemeJob job) {
-    const QString switcher = text(titles::kThemeSwitcher);
-    if (platform::findWindow(switcher)) {
-        platform::sendMessage(switcher, platform::WM_CLOSE, 0, 0);
-        // The new switcher takes the same title.
-        const QDeadlineTimer deadline(kSwitcherCloseWaitMs);
-        while (platform::findWindow(switcher) && !deadline.hasExpired())
-            platform::pumpWait(50);
-    }
+namespace {
+
+// Starts the switcher for `job`; a failed start shows the job's message.
+bool launchThemeSwitcher(ThemeJob job) {
     const OutsideProgram& program = outsideProgram(OutsideProgramId::ThemeSwitcher);
     const platform::StartResult started = platform::startProgram(
         programFile(program.id), platform::splitArgumentLine(themeSwitcherArgumentLine(job)),
@@ -151,6 +144,31 @@ bool startThemeSwitcher(ThemeJob job) {
                                               "select a Aero theme. Right click the desktop then "
                                               "click Personalize."));
     return false;
+}
+
+} // namespace
+
+void startThemeSwitcher(ThemeJob job, QObject* context, std::function<void(bool started)> done) {
+    const QString switcher = text(titles::kThemeSwitcher);
+    if (!platform::findWindow(switcher)) {
+        done(launchThemeSwitcher(job));
+        return;
+    }
+    platform::sendMessage(switcher, platform::WM_CLOSE, 0, 0);
+    // The new switcher takes the same title.
+    platform::whenWindowGone(switcher, kSwitcherCloseWaitMs, context,
+                             [job, done](bool) { done(launchThemeSwitcher(job)); });
+}
+
+bool startThemeSwitcher(ThemeJob job) {
+    bool started = false;
+    platform::waitHere([&](QObject* context, std::function<void()> finished) {
+        startThemeSwitcher(job, context, [&started, finished](bool ok) {
+            started = ok;
+            finished();
+        });
+    });
+    return started;
 }
 
 void restoreNormalTheme() {

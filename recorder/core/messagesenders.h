@@ -9,6 +9,10 @@
 
 #include <QString>
 
+#include <functional>
+
+class QObject;
+
 namespace recorder {
 
 // Sends (waits for the answer) when a window titled `title` exists; false
@@ -57,7 +61,13 @@ enum class ThemeJob { BasicTheme, BackgroundModeCheck };
 // -w "<MainWindowTitle>", plus " -enab 1" for the background-mode check.
 QString themeSwitcherArgumentLine(ThemeJob job);
 // Closes a running switcher (WM_CLOSE to "Sembal") and starts ".\tembas.exe"
-// for `job`; a failed start shows the job's message. True when it started.
+// for `job` once the old one has given up its title (at most 2 s); a failed
+// start shows the job's message. Then `done(true)` when it started. A
+// `context` that goes ends the wait without a start.
+void startThemeSwitcher(ThemeJob job, QObject* context, std::function<void(bool started)> done);
+// The same, returning only once it is done (events are handled meanwhile),
+// for the recording's start, which goes on right after it. True when it
+// started.
 bool startThemeSwitcher(ThemeJob job);
 // Gives the normal theme back by closing the switcher; without one:
 // "Cannot reset Windows Basic theme. Try to manually change your Windows theme.".

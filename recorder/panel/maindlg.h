@@ -20,7 +20,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <vector>
 
 class QLineEdit;
@@ -28,6 +27,8 @@ class QTextEdit;
 
 namespace recorder {
 
+class MessageDispatcher;
+class PanelDialogs;
 class RecordingControl;
 class PanelEngineHost;
 class RegionPanel;
@@ -35,7 +36,8 @@ class RegionPanel;
 class MainDlg : public QDialog, public platform::WindowHandler, public FramePanel {
     Q_OBJECT
 public:
-    explicit MainDlg(QWidget* frame);
+    // `messages` handles the panel's registered messages from its first tick on.
+    MainDlg(QWidget* frame, MessageDispatcher& messages);
     ~MainDlg() override;
 
     // The one-line status text.
@@ -66,7 +68,7 @@ public:
     // Restarts timer 1, so a request is taken on the next tick.
     void restartTimer1();
     // A request left in the recording state is taken at once.
-    void takeRequestsSoon();
+    void takeRequestsSoon() override;
     void stopTimer1();
 
     // The recording control: the life of one recording.
@@ -75,9 +77,6 @@ public:
     void setStatusWindowText(const QString& text);
     QString statusWindowText() const;
 
-    // Registered messages to the panel are handed here first.
-    using MessageRoute = std::function<std::optional<qint64>(platform::MessageId, qint64, qint64)>;
-    void setMessageRoute(MessageRoute route) { route_ = std::move(route); }
     // Run once per tick of timer 1, after start-up.
     void setTickHandler(std::function<void()> handler) { tick_ = std::move(handler); }
 
@@ -129,8 +128,14 @@ private:
     void placePanel();
     QRect desktopRect() const;
     void firstTickStartup();
+    void firstTickDone();
     void secondTickStartup();
+    void tickSteps();
     void onStillTimer();
+    void takeStillPicture(bool wasRecording);
+    // Says in the status line that `what` is not part of this program when
+    // its opener did not open it.
+    void opened(bool shown, const QString& what);
     void showHelpMenu(QPoint at);
     void helpCommand(int command);
     void testRecording();
@@ -153,13 +158,15 @@ private:
     int ticks_ = 0;
     int recordingTicks_ = 0; // supervised ticks of the running recording
     bool managedAudio_ = false;
-    MessageRoute route_;
+    MessageDispatcher& messages_;
+    bool routed_ = false; // the first tick has come: messages go to messages_
     struct EarlyMessage {
         platform::MessageId message;
         qint64 wParam;
         qint64 lParam;
     };
-    std::vector<EarlyMessage> earlyMessages_; // came before the routes
+    std::vector<EarlyMessage> earlyMessages_; // came before the first tick
+    std::unique_ptr<PanelDialogs> dialogs_;
 
     std::function<void()> tick_;
     std::unique_ptr<RegionPanel> region_;

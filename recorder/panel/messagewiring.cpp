@@ -2,13 +2,14 @@
 
 #include "platform/bus/windowbus.h"
 #include "platform/desktop/hotkeys.h"
-#include "recorder/audio/audiocommands.h"
 #include "recorder/audio/leveltest.h"
 #include "recorder/core/mainwindow.h"
 #include "recorder/core/messages.h"
 #include "recorder/core/outsideprograms.h"
 #include "recorder/core/trace.h"
 #include "recorder/panel/maindlg.h"
+#include "recorder/panel/recordingcontrol.h"
+#include "recorder/region/regionpanel.h"
 
 #include <memory>
 
@@ -17,38 +18,69 @@ namespace {
 
 std::unique_ptr<platform::HotKeys> g_hotKeys; // UI thread only
 
+// What the message handlers ask of the frame's panel, when it has one. A
+// child of the frame: it goes with it.
+class FrameRoutes final : public QObject, public MessageRoutes {
+public:
+    explicit FrameRoutes(MainWindow& frame) : QObject(&frame), frame_(frame), dispatcher_(*this) {}
+
+    MessageDispatcher& dispatcher() { return dispatcher_; }
+
+    bool panelExists() const override { return frame_.panel() != nullptr; }
+    void setStatusText(const QString& text) override {
+        if (MainDlg* p = panel())
+            p->setStatusText(text);
+    }
+    void takeRequests() override {
+        if (MainDlg* p = panel())
+            p->takeRequestsSoon();
+    }
+    void closePanel() override {
+        if (FramePanel* p = frame_.panel())
+            p->closePanel();
+    }
+    void recordOrStop() override {
+        if (MainDlg* p = panel())
+            p->recordingControl().recordToggle();
+    }
+    void playLast() override {
+        if (MainDlg* p = panel())
+            p->playLast();
+    }
+    // The settings dialog takes the requested name when it opens.
+    void setRecordingName(const QString&) override {}
+    void levelUpdate(qint64 wParam, qint64 lParam) override {
+        audio::onLevelUpdate(wParam, lParam);
+    }
+    void recordStopPause(qint64 wParam, qint64 lParam) override {
+        if (MainDlg* p = panel())
+            p->recordingControl().onRecordStopPause(wParam, lParam);
+    }
+    void detectionResult(qint64 wParam, qint64 lParam) override {
+        if (MainDlg* p = panel())
+            p->region().onDetectionResult(wParam, lParam);
+    }
+
+private:
+    // The maker below makes every panel the frame has.
+    MainDlg* panel() const { return static_cast<MainDlg*>(frame_.panel()); }
+
+    MainWindow& frame_;
+    MessageDispatcher dispatcher_;
+};
+
 } // namespace
 
 void installMessageRoutes(MainWindow& frame) {
     registerMessages();
-    frame.setMessageRoute(routeFrameMessage);
-    frame.setCopyDataRoute(onCopyData);
-
-    frame.setPanelMaker([](QWidget* parent) { return new MainDlg(parent); });
-
-    PanelHooks& hooks = panelHooks();
-    MainWindow* f = &frame;
-    // The maker above makes every panel the frame has.
-    const auto panel = [f] { return static_cast<MainDlg*>(f->panel()); };
-    hooks.panelExists = [f] { return f->panel() != nullptr; };
-    hooks.setStatusText = [panel](const QString& text) {
-        if (MainDlg* p = panel())
-            p->setStatusText(text);
-    };
-    hooks.takeRequests = [panel] {
-        if (MainDlg* p = panel())
-            p->takeRequestsSoon();
-    };
-    hooks.closePanel = [f] {
-        if (FramePanel* p = f->panel())
-            p->closePanel();
-    };
-    hooks.levelUpdate = audio::onLevelUpdate;
-    audio::installAudioWindowHooks();
-}
-
-void installPanelRoutes(MainDlg& panel) {
-    panel.setMessageRoute(routePanelMessage);
+    MessageDispatcher* messages = &(new FrameRoutes(frame))->dispatcher();
+    frame.setMessageRoute([messages](platform::MessageId message, qint64 wParam, qint64 lParam) {
+        return messages->routeFrameMessage(message, wParam, lParam);
+    });
+    frame.setCopyDataRoute([messages](qint64 wParam, const QByteArray& data) {
+        return messages->onCopyData(wParam, data);
+    });
+    frame.setPanelMaker([messages](QWidget* parent) { return new MainDlg(parent, *messages); });
 }
 
 bool registerPanelHotKeys() {

@@ -28,15 +28,19 @@ bool runCloseOperation(CloseState& state, const CloseSteps& steps) {
     state.Exiting = true;
     if (ask(steps.hiddenCapturedWindow))
         call(steps.toggleCapturedWindow);
-    if (ask(steps.captureProcessRunning))
-        call(steps.endCaptureProcess);
-    call(steps.closeLevelMeter);
-    if (ask(steps.recording))
-        call(steps.stopRecordingGraph);
-    call(steps.closeHelpers);
-    call(steps.closeScheduler);
-    call(steps.unregisterFilters);
-    call(steps.endProcess);
+    const auto rest = [steps] {
+        call(steps.closeLevelMeter);
+        if (ask(steps.recording))
+            call(steps.stopRecordingGraph);
+        call(steps.closeHelpers);
+        call(steps.closeScheduler);
+        call(steps.unregisterFilters);
+        call(steps.endProcess);
+    };
+    if (ask(steps.captureProcessRunning) && steps.endCaptureProcess)
+        steps.endCaptureProcess(rest);
+    else
+        rest();
     return true;
 }
 

@@ -30,17 +30,20 @@ struct CloseSteps {
     std::function<bool()> hiddenCapturedWindow;  // background mode hides a captured window
     std::function<void()> toggleCapturedWindow;  // shows it again
     std::function<bool()> captureProcessRunning; // "ScreenCap" exists
-    std::function<void()> endCaptureProcess;     // "packet ready" (100, 0), then a pumped second
-    std::function<void()> closeLevelMeter;       // WM_CLOSE posted to "Tuldra"
-    std::function<void()> stopRecordingGraph;    // when a recording graph runs
+    // "packet ready" (100, 0); `then` runs the rest of the close once the
+    // capture process has gone (or a second has passed).
+    std::function<void(std::function<void()> then)> endCaptureProcess;
+    std::function<void()> closeLevelMeter;    // WM_CLOSE posted to "Tuldra"
+    std::function<void()> stopRecordingGraph; // when a recording graph runs
     std::function<void()> closeHelpers;   // WM_CLOSE sent to "dvdauthor", "ScrRestore", "USonvex"
     std::function<void()> closeScheduler; // WM_CLOSE posted to "Scheduler"
     std::function<void()> unregisterFilters; // thumb-drive runs that registered them
     std::function<void()> endProcess;        // exit code 0
 };
 
-// Returns true when the program was ended, false when the close was refused
-// or had begun already.
+// Returns true when the program is being ended (the steps after the capture
+// process's end may follow later), false when the close was refused or had
+// begun already.
 bool runCloseOperation(CloseState& state, const CloseSteps& steps);
 
 // ---- Playing the last recording --------------------------------------------

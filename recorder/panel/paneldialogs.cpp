@@ -2,20 +2,8 @@
 
 namespace recorder {
 
-PanelDialogs& panelDialogs() {
-    static PanelDialogs dialogs;
-    return dialogs;
-}
-
-bool openPanelDialog(const std::function<void(QWidget*)>& hook, QWidget* panel, const QString& what,
-                     const std::function<void(const QString&)>& status) {
-    if (hook) {
-        hook(panel);
-        return true;
-    }
-    if (status)
-        status(QStringLiteral("%1 is not available in this version").arg(what));
-    return false;
+QString unavailableDialogText(const QString& what) {
+    return QStringLiteral("%1 is not available in this version").arg(what);
 }
 
 } // namespace recorder

@@ -1,32 +1,30 @@
 #pragma once
 // The dialogs the panel opens that live in other parts of the recorder (the
 // settings dialog, the recordings list, the option and welcome dialogs). The
-// program sets each hook where that dialog is built; while a hook is empty
-// the panel says in its status line that the dialog is not available. UI
-// thread only.
+// panel is handed them when it is made (see makePanelDialogs). UI thread
+// only.
 
 #include <QString>
-
-#include <functional>
 
 class QWidget;
 
 namespace recorder {
 
-struct PanelDialogs {
-    std::function<void(QWidget* panel)> settings;          // template 263
-    std::function<void(QWidget* panel)> recordingsList;    // the saved recordings
-    std::function<void(QWidget* panel)> detectionMode;     // template 142
-    std::function<void(QWidget* panel)> welcome;           // template 403
-    std::function<void(QWidget* panel)> otherWelcome;      // template 415
-    std::function<void(QWidget* panel)> backgroundModeOff; // the settings dialog's command
+// Each opener shows its dialog over `panel` and returns true; false means
+// this program has no such dialog, and the panel says so in its status line
+// (unavailableDialogText).
+class PanelDialogs {
+public:
+    virtual ~PanelDialogs() = default;
+    virtual bool settings(QWidget* panel) = 0;          // template 263
+    virtual bool recordingsList(QWidget* panel) = 0;    // the saved recordings
+    virtual bool detectionMode(QWidget* panel) = 0;     // template 142
+    virtual bool welcome(QWidget* panel) = 0;           // template 403
+    virtual bool otherWelcome(QWidget* panel) = 0;      // template 415
+    virtual bool backgroundModeOff(QWidget* panel) = 0; // the settings dialog's command
 };
 
-PanelDialogs& panelDialogs();
-
-// Runs `hook` when set; otherwise shows "<what> is not available in this
-// version" through `status` and returns false.
-bool openPanelDialog(const std::function<void(QWidget*)>& hook, QWidget* panel, const QString& what,
-                     const std::function<void(const QString&)>& status);
+// "<what> is not available in this version".
+QString unavailableDialogText(const QString& what);
 
 } // namespace recorder

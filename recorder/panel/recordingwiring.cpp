@@ -4,7 +4,6 @@
 #include "platform/desktop/screens.h"
 #include "platform/desktop/x11desktop.h"
 #include "platform/mediaui/mediaui.h"
-#include "recorder/core/messages.h"
 #include "recorder/panel/hidemodedlg.h"
 #include "recorder/panel/maindlg.h"
 #include "recorder/panel/recordingcontrol.h"
@@ -158,13 +157,6 @@ void attachRecordingControl(MainDlg& panel, RecordingControl& control) {
                      [region] { region->tracker().stop(); });
     QObject::connect(&control, &RecordingControl::recordingClosed, region,
                      [region] { region->tracker().start(); });
-
-    PanelHooks& panelSide = panelHooks();
-    RecordingControl* c = &control;
-    panelSide.recordOrStop = [c] { c->recordToggle(); };
-    panelSide.recordStopPause = [c](qint64 wParam, qint64 lParam) {
-        c->onRecordStopPause(wParam, lParam);
-    };
 }
 
 } // namespace recorder

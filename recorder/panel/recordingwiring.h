@@ -1,8 +1,7 @@
 #pragma once
 // Connects the recording control to the panel: its status line and status
-// window, timer 1, the screen facts, and the messages that reach the panel
-// (record/stop and pause requests, the capture process's stop notice).
-// UI thread only.
+// window, timer 1, the screen facts, the desktop and the recording engine's
+// view of the panel. UI thread only.
 
 #include "recorder/engine/enginehost.h"
 #include "recorder/panel/vpdlg.h"

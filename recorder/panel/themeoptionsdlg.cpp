@@ -51,9 +51,15 @@ void ThemeOptionsDlg::accept() {
         if (!running)
             return;
     } else if (theme != 0 && s.BasicTheme == 0) {
-        startThemeSwitcher(ThemeJob::BasicTheme);
+        // Kept once the switcher has started (or failed to).
+        startThemeSwitcher(ThemeJob::BasicTheme, this, [this, theme](bool) { keep(theme); });
+        return;
     }
-    s.BasicTheme = theme;
+    keep(theme);
+}
+
+void ThemeOptionsDlg::keep(int theme) {
+    settings().BasicTheme = theme;
     settingsStore().saveSettings();
     QDialog::accept();
 }

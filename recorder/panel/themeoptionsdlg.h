@@ -17,6 +17,8 @@ public:
     void accept() override;
 
 private:
+    void keep(int theme);
+
     QRadioButton* noChange_;
     QRadioButton* basic_;
     QRadioButton* everyStart_;

@@ -102,6 +102,12 @@ bool DvdMonitor::sleepFor(int milliseconds) {
 }
 
 void DvdMonitor::run() {
+    poll();
+    if (sink_.ended)
+        sink_.ended();
+}
+
+void DvdMonitor::poll() {
     DvdState& st = dvdState();
     const auto end = [&] {
         st.DvdInProgress = -1;

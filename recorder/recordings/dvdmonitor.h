@@ -57,6 +57,9 @@ struct DvdMonitorSink {
     std::function<void(const QString&)> showMessage;
     std::function<void()> openDvdFolder; // "Done" with MakeDVD set
     std::function<void()> finished;      // the last touch: the dialog comes forward
+    // The monitor has stopped (DvdInProgress cleared, running() false),
+    // whichever way it ended; may be left unset.
+    std::function<void()> ended;
 };
 
 // What the monitor looks at; the defaults read files and the window bus.
@@ -92,6 +95,7 @@ public:
 
 private:
     void run();
+    void poll();
     bool sleepFor(int milliseconds);
 
     DvdMonitorJob job_;

@@ -2,7 +2,6 @@
 
 #include "platform/bus/windowbus.h"
 #include "platform/core/messagebox.h"
-#include "platform/core/pumpwait.h"
 #include "recorder/core/settingsstore.h"
 #include "recorder/core/trace.h"
 #include "recorder/recordings/authoringtool.h"
@@ -143,6 +142,7 @@ void MakeDvdDlg::startMonitor() {
             d->activateWindow();
         });
     };
+    sink.ended = [onUi] { onUi([](MakeDvdDlg* d) { d->monitorEnded(); }); };
     DvdMonitorProbe probe;
     const AuthoringTool* tool = &authoringTool();
     probe.toolFailed = [tool] { return tool->failed(); };
@@ -163,16 +163,35 @@ void MakeDvdDlg::cancel() {
             platform::IDYES)
             return;
         st.DvdStop = true;
+        // Before its first tick there is no monitor to wait for; a running
+        // one is stopped first, and the cancel goes on once it has.
         if (monitor_) {
             monitor_->wake();
-            while (st.DvdInProgress >= 0 && monitor_->running())
-                platform::pumpWait(1000);
+            if (st.DvdInProgress >= 0 && monitor_->running()) {
+                cancelWaiting_ = true;
+                return;
+            }
         }
-        // Before its first tick there is no monitor to wait for.
-        timer1_.stop();
-        st.DvdInProgress = -1;
-        closeAuthoringTool();
+        stopAuthoring();
     }
+    closeNow();
+}
+
+void MakeDvdDlg::monitorEnded() {
+    if (!cancelWaiting_)
+        return;
+    cancelWaiting_ = false;
+    stopAuthoring();
+    closeNow();
+}
+
+void MakeDvdDlg::stopAuthoring() {
+    timer1_.stop();
+    dvdState().DvdInProgress = -1;
+    closeAuthoringTool();
+}
+
+void MakeDvdDlg::closeNow() {
     closing_ = true;
     // Closed now: a new authoring may start before the window is gone.
     g_instance = nullptr;

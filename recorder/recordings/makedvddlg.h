@@ -33,7 +33,7 @@ public:
     static MakeDvdDlg* instance();
 
     // Cancel, Enter and the close box: stops an authoring after asking, then
-    // closes and destroys the dialog.
+    // (once the monitor has stopped) closes and destroys the dialog.
     void cancel();
     void runCommand(int command);
 
@@ -50,6 +50,9 @@ protected:
 private:
     void startMonitor();
     void setText(const QString& text);
+    void monitorEnded();
+    void stopAuthoring();
+    void closeNow();
 
     QLabel* text_ = nullptr;
     QProgressBar* bar_ = nullptr;
@@ -57,6 +60,7 @@ private:
     QBasicTimer timer1_;
     std::unique_ptr<DvdMonitor> monitor_;
     bool closing_ = false;
+    bool cancelWaiting_ = false; // a cancel waits for the monitor to stop
 };
 
 } // namespace recorder

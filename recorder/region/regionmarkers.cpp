@@ -3,7 +3,6 @@
 #include "platform/capture/capturebackend.h"
 #include "platform/core/pumpwait.h"
 #include "platform/desktop/x11desktop.h"
-#include "recorder/core/messages.h"
 #include "recorder/core/recordingstate.h"
 #include "recorder/core/settingsstore.h"
 #include "recorder/core/startupfacts.h"
@@ -155,8 +154,8 @@ void RegionMarkers::record() {
     RecordingState& rs = recordingState();
     if (!rs.StopRequest) {
         rs.StartRequest = true;
-        if (panelHooks().takeRequests)
-            panelHooks().takeRequests();
+        if (hooks_.takeRequests)
+            hooks_.takeRequests();
     }
 }
 

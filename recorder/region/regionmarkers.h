@@ -27,6 +27,7 @@ public:
         std::function<void()> restorePanel;                 // SW_RESTORE of the main window
         std::function<void()> retrySearch;                  // the motion search again (Retry)
         std::function<void(const char*)> showMarkersButton; // picture of the panel's button
+        std::function<void()> takeRequests; // the recording requests are taken at once
     };
 
     explicit RegionMarkers(Hooks hooks);

@@ -1,10 +1,8 @@
 #include "recorder/region/regionpanel.h"
 
 #include "platform/core/messagebox.h"
-#include "platform/core/pumpwait.h"
 #include "platform/desktop/playsound.h"
 #include "platform/desktop/x11desktop.h"
-#include "recorder/core/messages.h"
 #include "recorder/core/recordingstate.h"
 #include "recorder/core/settingsstore.h"
 #include "recorder/core/trace.h"
@@ -17,6 +15,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 namespace recorder {
@@ -26,12 +25,13 @@ RegionPanel::RegionPanel(PanelAccess access) : access_(std::move(access)) {
     hooks.status = [this](const QString& text) { status(text); };
     hooks.restorePanel = [this] { showPanel(); };
     hooks.retrySearch = [this] {
-        startSearch(QStringLiteral("Searching for motion video. Start your video now."));
+        startSearch(QStringLiteral("Searching for motion video. Start your video now."), false);
     };
     hooks.showMarkersButton = [this](const char* picture) {
         if (access_.showMarkersButton)
             access_.showMarkersButton(picture);
     };
+    hooks.takeRequests = access_.takeRequests;
     markers_ = std::make_unique<RegionMarkers>(std::move(hooks));
     ManualMarking::Hooks manualHooks;
     manualHooks.panel = access_.window;
@@ -47,11 +47,9 @@ RegionPanel::RegionPanel(PanelAccess access) : access_(std::move(access)) {
         },
         [] { return recordingState().Recording.load(); });
     getVideoMessage_ = platform::registerWindowMessage(getVideoMessageName());
-    panelHooks().detectionResult = [this](qint64 w, qint64 l) { onDetectionResult(w, l); };
 }
 
 RegionPanel::~RegionPanel() {
-    panelHooks().detectionResult = nullptr;
     recordingView().end();
     recordedTitle_.reset();
     tracker_->stop();
@@ -155,10 +153,16 @@ void RegionPanel::pressGetVideo(const QPoint& pressPoint) {
         getVideoButton(false);
         return;
     }
+    // Until the press is handled, a second press is refused; a search holds
+    // it until the search has started.
     pressHandling_ = true;
     struct Done {
         bool& flag;
-        ~Done() { flag = false; }
+        bool held = false;
+        ~Done() {
+            if (!held)
+                flag = false;
+        }
     } done{pressHandling_};
 
     // A plug-in video window inside a browser is the fallback rectangle.
@@ -198,18 +202,24 @@ void RegionPanel::pressGetVideo(const QPoint& pressPoint) {
         getVideoButton(false);
         return;
     }
-    startSearch(QStringLiteral("Start video now. Click GetVideo to cancel."));
+    done.held = true;
+    startSearch(QStringLiteral("Start video now. Click GetVideo to cancel."), true);
 }
 
-void RegionPanel::startSearch(const QString& statusText) {
+void RegionPanel::startSearch(const QString& statusText, bool pressed) {
     SearchShared& shared = searchShared();
     shared.SearchState = kSearchRunning;
     status(statusText);
-    if (!platform::pumpWait(1000)) {
-        // The program is closing: no search any more.
-        shared.SearchState = kSearchIdle;
-        return;
-    }
+    // The user gets a second to start the video; a program that closes
+    // meanwhile searches no more.
+    QTimer::singleShot(kSearchStartDelayMs, this, [this, pressed] {
+        if (pressed)
+            pressHandling_ = false;
+        runSearch();
+    });
+}
+
+void RegionPanel::runSearch() {
     // The last search has reported; it may still be in its closing wait.
     if (search_.joinable())
         search_.join();
@@ -317,8 +327,8 @@ std::optional<qint64> RegionPanel::windowMessage(platform::MessageId message, qi
     Q_UNUSED(lParam);
     if (message != getVideoMessage_)
         return std::nullopt;
-    // Pressed after the call returns: the press waits a second while
-    // dispatching, which must not happen inside the bus call.
+    // Pressed after the call returns: the press may ask questions, which must
+    // not happen inside the bus call.
     if (wParam == 0)
         QMetaObject::invokeMethod(this, qOverload<>(&RegionPanel::pressGetVideo),
                                   Qt::QueuedConnection);

@@ -29,11 +29,15 @@ namespace recorder {
 class RegionPanel : public QObject {
     Q_OBJECT
 public:
+    // How long after the status text a search starts.
+    static constexpr int kSearchStartDelayMs = 1000;
+
     struct PanelAccess {
         QWidget* window = nullptr;                          // the main panel
         std::function<void(const QString&)> status;         // its status line
         std::function<void(bool pressed)> getVideoButton;   // GetVideo's picture
         std::function<void(const char*)> showMarkersButton; // the show-markers picture
+        std::function<void()> takeRequests; // the recording requests are taken at once
     };
 
     explicit RegionPanel(PanelAccess access);
@@ -68,7 +72,10 @@ public:
     static QString getVideoMessageName() { return QStringLiteral("GetVideo button"); }
 
 private:
-    void startSearch(const QString& statusText);
+    // The search starts a second after `statusText` shows; `pressed`: the
+    // GetVideo press that asked for it is handled once it has started.
+    void startSearch(const QString& statusText, bool pressed);
+    void runSearch();
     void picked(WindowHandle window, const QString& title);
     void status(const QString& text);
     void getVideoButton(bool pressed);
@@ -84,7 +91,8 @@ private:
     QVector<MonitorArea> monitors_; // as the last screen set-up read them
     int searchedMonitor_ = 1;       // the monitor the last search looked at
     ScreenRect FallbackRect;
-    bool pressHandling_ = false; // a GetVideo press is being handled (it waits a second)
+    bool pressHandling_ =
+        false; // a GetVideo press is being handled (its search starts a second later)
     int ticks_ = 0;
     platform::MessageId getVideoMessage_ = 0;
 };

@@ -7,7 +7,6 @@
 #include "platform/core/knownfolders.h"
 #include "platform/desktop/playsound.h"
 #include "platform/media/pulsedevices.h"
-#include "recorder/audio/audiohooks.h"
 #include "recorder/audio/auxprograms.h"
 #include "recorder/audio/uaddlg.h"
 #include "recorder/core/settingsstore.h"
@@ -32,10 +31,31 @@ bool sourceListed(const QString& description) {
     return false;
 }
 
+// Runs an audio program start and waits for its answer; nullopt when none
+// came in time.
+std::optional<bool> opening(const std::function<void(std::function<void(bool)>)>& start,
+                            int milliseconds = 25000) {
+    std::optional<bool> answer;
+    start([&answer](bool ok) { answer = ok; });
+    waitUntil([&] { return answer.has_value(); }, milliseconds);
+    return answer;
+}
+
+bool levelProgramUpdated(int force) {
+    return opening([force](std::function<void(bool)> done) {
+               updateLevelProgram(force, nullptr, [done] { done(true); });
+           })
+        .has_value();
+}
+
+std::optional<bool> driverOpened() {
+    return opening([](std::function<void(bool)> done) { openDriverProgram(nullptr, done); });
+}
+
 } // namespace
 
 TEST_F(AudioWorld, LevelMeterFeedsThePanelAndSetsTheVolume) {
-    updateLevelProgram(1);
+    ASSERT_TRUE(levelProgramUpdated(1));
     ASSERT_TRUE(platform::findWindow(QStringLiteral("Tuldra"))) << trace().toStdString();
     ASSERT_TRUE(waitUntil([&] { return readings().size() >= 10; }, 10000)) << trace().toStdString();
     // The test desktop's quiet tone, then the test sound on top of it.
@@ -59,10 +79,10 @@ TEST_F(AudioWorld, LevelMeterFeedsThePanelAndSetsTheVolume) {
 
     // A start-up with the automatic set-up closes it; the manual one keeps it.
     settings().Spekto = 0;
-    updateLevelProgram(0);
+    ASSERT_TRUE(levelProgramUpdated(0));
     EXPECT_TRUE(platform::findWindow(QStringLiteral("Tuldra")));
     settings().Spekto = 1;
-    updateLevelProgram(0);
+    ASSERT_TRUE(levelProgramUpdated(0));
     EXPECT_TRUE(waitUntil([] { return !platform::findWindow(QStringLiteral("Tuldra")); }, 10000));
 }
 
@@ -71,7 +91,7 @@ TEST_F(AudioWorld, DriverWindowOpensOnceAndFollowsThePanel) {
     s.AudioGopher = 1;
     s.OnTop = 1;
     audioState().DriverWindowShown = false;
-    ASSERT_EQ(openDriverProgram(), 1) << world.shownMessages().join(u'\n').toStdString();
+    ASSERT_EQ(driverOpened(), true) << world.shownMessages().join(u'\n').toStdString();
     EXPECT_TRUE(
         waitUntil([&] { return trace().contains(QStringLiteral("Sonvex: topmost 1")); }, 5000))
         << trace().toStdString();
@@ -81,7 +101,7 @@ TEST_F(AudioWorld, DriverWindowOpensOnceAndFollowsThePanel) {
 
     // A window that exists is only shown and placed again.
     s.OnTop = 0;
-    ASSERT_EQ(openDriverProgram(), 1);
+    ASSERT_EQ(driverOpened(), true);
     EXPECT_TRUE(
         waitUntil([&] { return trace().contains(QStringLiteral("Sonvex: topmost 0")); }, 5000));
     EXPECT_EQ(trace().count(QStringLiteral("source gopher records")), 1);
@@ -134,7 +154,7 @@ TEST_F(AudioWorld, DriverDialogRefusesBeforeItAsks) {
         settings().Hide = c.hide;
         world.clearShownMessages();
         world.answer({c.answer});
-        audio::UADDlg dialog;
+        audio::UADDlg dialog(windows);
         dialog.onEnableClicked();
         EXPECT_FALSE(dialog.enableBox()->isChecked());
         ASSERT_EQ(world.shownMessages().size(), 1);
@@ -149,13 +169,12 @@ TEST_F(AudioWorld, DriverSwitchedOnThenOff) {
     s.Spekto = 0; // as the start-up leaves it while the driver is on
     s.Fullscreen = 1;
     s.Delay = 800;
-    bool fullScreenBox = true, fullScreenEnabled = false;
-    audio::audioHooks().settingsDialog.checkFullScreen = [&](bool on) { fullScreenBox = on; };
-    audio::audioHooks().settingsDialog.enableFullScreen = [&](bool on) { fullScreenEnabled = on; };
+    const bool& fullScreenBox = windows.fullScreenChecked;
+    const bool& fullScreenEnabled = windows.fullScreenEnabled;
     const QString savedBefore = settingsFile();
     {
         world.answer({QStringLiteral("yes"), QStringLiteral("ok")});
-        audio::UADDlg dialog;
+        audio::UADDlg dialog(windows);
         EXPECT_FALSE(dialog.delayBox()->isEnabled()); // the driver is off
         dialog.onEnableClicked();
         EXPECT_TRUE(dialog.enableBox()->isChecked());
@@ -166,7 +185,9 @@ TEST_F(AudioWorld, DriverSwitchedOnThenOff) {
         EXPECT_EQ(settingsFile(), savedBefore); // nothing saved before Close
         dialog.delayBox()->setText(QStringLiteral("1500"));
         dialog.onClose();
-        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        // Closed once the driver's window is there.
+        EXPECT_TRUE(waitUntil([&] { return dialog.result() == QDialog::Accepted; }, 25000))
+            << world.shownMessages().join(u'\n').toStdString();
     }
     EXPECT_EQ(s.AudioGopher, 1);
     EXPECT_EQ(s.Delay, 1500);
@@ -176,11 +197,13 @@ TEST_F(AudioWorld, DriverSwitchedOnThenOff) {
     // Off again: the driver window goes, the automatic set-up takes over.
     world.clearShownMessages();
     world.answer({QStringLiteral("ok")});
-    audio::UADDlg dialog;
+    audio::UADDlg dialog(windows);
     EXPECT_TRUE(dialog.enableBox()->isChecked());
     EXPECT_EQ(dialog.delayBox()->text(), QStringLiteral("1500"));
     dialog.delayBox()->clear();
     dialog.onEnableClicked();
+    // Closed once the level meter runs; the reminder follows.
+    EXPECT_TRUE(waitUntil([&] { return !world.shownMessages().isEmpty(); }, 25000));
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(world.shownMessages(),
               QStringList{QStringLiteral("Please verify your audio settings (Audio Setup/Test).")});

@@ -5,7 +5,6 @@
 #include "audioworld.h"
 
 #include "platform/bus/windowbus.h"
-#include "recorder/audio/audiohooks.h"
 #include "recorder/audio/audiotestdlg.h"
 #include "recorder/audio/devicechecks.h"
 #include "recorder/audio/sourcediscovery.h"
@@ -40,7 +39,7 @@ TEST_F(AudioWorld, AudioTestFindsTheSpeakerSourceAndHearsTheTestSound) {
     Settings& s = settings();
     s.Spekto = 0;
     s.AudioInput = QStringLiteral("Microphone"); // from another source: replaced by the match
-    audio::AudioTestDlg dialog;
+    audio::AudioTestDlg dialog(windows);
     const auto* sources = dialog.findChild<QComboBox*>(QStringLiteral("1213"));
     const auto* inputs = dialog.findChild<QComboBox*>(QStringLiteral("1031"));
     ASSERT_TRUE(sources && inputs);
@@ -89,15 +88,13 @@ TEST_F(AudioWorld, AudioTestFindsTheSpeakerSourceAndHearsTheTestSound) {
         [&] { return report(dialog) == QLatin1String(audio::kReportSilentButFound); }, 25000))
         << report(dialog).toStdString();
 
-    // OK keeps the manual choice.
-    QString label;
-    bool recordAudio = false;
-    audio::audioHooks().settingsDialog.setAudioLabel = [&](const QString& t) { label = t; };
-    audio::audioHooks().settingsDialog.checkRecordAudio = [&] { recordAudio = true; };
+    // OK keeps the manual choice, once the level program runs.
+    windows.recordAudioChecked = false;
     dialog.onOk();
-    EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(label, QStringLiteral("Audio setup: MANUAL"));
-    EXPECT_TRUE(recordAudio);
+    EXPECT_TRUE(waitUntil([&] { return dialog.result() == QDialog::Accepted; }, 20000));
+    EXPECT_EQ(windows.audioLabel, QStringLiteral("Audio setup: MANUAL"));
+    EXPECT_TRUE(windows.recordAudioChecked);
+    EXPECT_EQ(windows.panelRestores, 1);
     EXPECT_EQ(s.Spekto, 0);
     EXPECT_EQ(s.AudioSource, QStringLiteral("Monitor of Speakers"));
     EXPECT_EQ(s.AudioOutput, QStringLiteral("Capture"));
@@ -112,7 +109,7 @@ TEST_F(AudioWorld, AudioTestJudgesTheChosenSourceNotTheSpeakers) {
     Settings& s = settings();
     s.Spekto = 0;
     world.answer({});
-    audio::AudioTestDlg dialog;
+    audio::AudioTestDlg dialog(windows);
     auto* sources = dialog.findChild<QComboBox*>(QStringLiteral("1213"));
     ASSERT_TRUE(sources);
     const struct Case {
@@ -152,7 +149,7 @@ TEST_F(AudioWorld, AudioTestWithAutoDetect) {
     settings().Spekto = 1;
     settings().AudioSource = QStringLiteral("VarAru5");
     world.answer({QStringLiteral("ok")});
-    audio::AudioTestDlg dialog;
+    audio::AudioTestDlg dialog(windows);
     const auto* sources = dialog.findChild<QComboBox*>(QStringLiteral("1213"));
     EXPECT_EQ(sources->count(), 0); // not listed while Auto Detect is on
     EXPECT_FALSE(sources->isEnabled());
@@ -166,18 +163,16 @@ TEST_F(AudioWorld, AudioTestWithAutoDetect) {
         world.shownMessages(),
         QStringList{QStringLiteral("To use this feature you should check the Auto Detect button")});
     dialog.onAutoDetect(); // on again
-    QString label;
-    audio::audioHooks().settingsDialog.setAudioLabel = [&](const QString& t) { label = t; };
     dialog.onOk();
     EXPECT_EQ(settings().Spekto, 1);
-    EXPECT_EQ(label, QStringLiteral("Audio setup: AUTO"));
+    EXPECT_EQ(windows.audioLabel, QStringLiteral("Audio setup: AUTO"));
 }
 
 TEST_F(AudioWorld, AFailedTestThenCancelRecordsVideoOnly) {
     addOutput(QStringLiteral("Unplugged"));
     settings().Spekto = 0;
     settings().VideoOnly = 0;
-    audio::AudioTestDlg dialog;
+    audio::AudioTestDlg dialog(windows);
     auto* sources = dialog.findChild<QComboBox*>(QStringLiteral("1213"));
     const int unplugged = items(sources).indexOf(QStringLiteral("Monitor of Unplugged"));
     ASSERT_GE(unplugged, 0);
@@ -185,8 +180,7 @@ TEST_F(AudioWorld, AFailedTestThenCancelRecordsVideoOnly) {
     removeLastOutput(); // gone between the listing and the test
     world.clearShownMessages();
     world.answer({});
-    QStringList hints;
-    audio::audioHooks().showHints = [&](const QString& text) { hints << text; };
+    const QStringList& hints = windows.hints;
     dialog.onTest();
     EXPECT_TRUE(dialog.testFailed());
     EXPECT_EQ(report(dialog), QStringLiteral("\r\nCannot setup audio recording.\r\n"));
@@ -204,8 +198,7 @@ TEST_F(AudioWorld, AFailedTestThenCancelRecordsVideoOnly) {
 }
 
 TEST_F(AudioWorld, MixFormatCheckAtEachOutputRate) {
-    QStringList hints;
-    audio::audioHooks().showHints = [&](const QString& text) { hints << text; };
+    QStringList& hints = windows.hints;
     struct Case {
         int rate;
         int protocol;
@@ -225,7 +218,7 @@ TEST_F(AudioWorld, MixFormatCheckAtEachOutputRate) {
         world.clearShownMessages();
         world.answer({c.answer});
         hints.clear();
-        const audio::DeviceCheckResult r = audio::runDeviceChecks();
+        const audio::DeviceCheckResult r = audio::runDeviceChecks(windows);
         EXPECT_EQ(r.ok, c.ok);
         EXPECT_EQ(r.mixRate, c.rate);
         EXPECT_EQ(audioState().MixSampleRate, c.rate);

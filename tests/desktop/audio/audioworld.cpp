@@ -4,7 +4,6 @@
 #include "platform/core/messagebox.h"
 #include "platform/media/filterregistry.h"
 #include "platform/media/pulsedevices.h"
-#include "recorder/audio/audiohooks.h"
 #include "recorder/audio/leveltest.h"
 #include "recorder/core/settingsstore.h"
 #include "recorder/core/startupfacts.h"
@@ -46,7 +45,6 @@ void AudioWorld::TearDown() {
                                  QStringLiteral("Pellora Video - Hints")})
         closeWindow(title);
     outputs_.reset();
-    audio::audioHooks() = audio::AudioHooks{};
     panel_.reset();
     frame_.reset();
     platform::setProgramFolder(QString());

@@ -5,6 +5,7 @@
 // taken away after it.
 
 #include "platform/bus/windowbus.h"
+#include "recorder/audio/audiohost.h"
 #include "tests/support/tempworld.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +57,28 @@ private:
     bool parked_ = false;
 };
 
+// The windows around the audio set-up: the hints shown, the panel's
+// restores and the settings dialog's controls, as the audio set-up left them.
+struct AudioWindows : recorder::audio::AudioHost, recorder::audio::SettingsDialogLink {
+    void showHints(const QString& text) override { hints << text; }
+    void restorePanel() override { ++panelRestores; }
+    void applyFormatDefaults() override {}
+    recorder::audio::SettingsDialogLink* settingsDialog() override { return this; }
+    void enableFullScreen(bool enabled) override { fullScreenEnabled = enabled; }
+    void checkFullScreen(bool checked) override { fullScreenChecked = checked; }
+    void checkRecordAudio() override { recordAudioChecked = true; }
+    void setAudioLabel(const QString& text) override { audioLabel = text; }
+    void rebuildMenu() override { ++menuRebuilds; }
+
+    QStringList hints;
+    int panelRestores = 0;
+    bool fullScreenEnabled = false;
+    bool fullScreenChecked = true;
+    bool recordAudioChecked = false;
+    QString audioLabel;
+    int menuRebuilds = 0;
+};
+
 class AudioWorld : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -84,6 +107,7 @@ protected:
     static bool closeWindow(const QString& title);
 
     testsupport::TempWorld world;
+    AudioWindows windows;
 
 private:
     struct Panel : platform::WindowHandler {

@@ -34,15 +34,15 @@ struct Received {
 };
 
 // A window of this process that notes what it is told (and, for the panel,
-// hands it to the panel's handlers).
+// hands it to the panel's handlers in `panel`).
 class Peer : public platform::WindowHandler {
 public:
-    Peer(const QString& title, QList<Received>* log, bool panel = false)
+    Peer(const QString& title, QList<Received>* log, MessageDispatcher* panel = nullptr)
         : title_(title), log_(log), panel_(panel), owned_(title, this) {}
     qint64 windowMessage(platform::MessageId message, qint64 w, qint64 l) override {
         log_->append({title_, platform::messageWireName(message), w, l});
         if (panel_)
-            return routePanelMessage(message, w, l).value_or(0);
+            return panel_->routePanelMessage(message, w, l).value_or(0);
         return 7;
     }
     bool ok() const { return owned_.ok(); }
@@ -50,8 +50,24 @@ public:
 private:
     QString title_;
     QList<Received>* log_;
-    bool panel_;
+    MessageDispatcher* panel_;
     platform::OwnedTitle owned_;
+};
+
+// A panel that only notes the record/stop and pause requests.
+struct RequestRoutes : MessageRoutes {
+    bool panelExists() const override { return true; }
+    void setStatusText(const QString&) override {}
+    void takeRequests() override {}
+    void closePanel() override {}
+    void recordOrStop() override {}
+    void playLast() override {}
+    void setRecordingName(const QString&) override {}
+    void levelUpdate(qint64, qint64) override {}
+    void recordStopPause(qint64 w, qint64 l) override { requests.append({w, l}); }
+    void detectionResult(qint64, qint64) override {}
+
+    QList<std::pair<qint64, qint64>> requests;
 };
 
 TEST(Senders, ReachThePeerWhenItIsThereAndSkipItOtherwise) {
@@ -114,9 +130,10 @@ TEST(Senders, ARunningSchedulerIsRestoredNotStartedAgain) {
 TEST(PanelHotKeys, CtrlF12AndCtrlF11ReachThePanelAsRecordAndPauseRequests) {
     TempWorld world;
     QList<Received> log;
-    QList<std::pair<qint64, qint64>> requests;
-    panelHooks().recordStopPause = [&](qint64 w, qint64 l) { requests.append({w, l}); };
-    Peer panel(QStringLiteral("Tarvo"), &log, true);
+    RequestRoutes routes;
+    MessageDispatcher messages(routes);
+    QList<std::pair<qint64, qint64>>& requests = routes.requests;
+    Peer panel(QStringLiteral("Tarvo"), &log, &messages);
     ASSERT_TRUE(panel.ok());
     ASSERT_TRUE(registerPanelHotKeys());
 
@@ -157,7 +174,6 @@ TEST(PanelHotKeys, CtrlF12AndCtrlF11ReachThePanelAsRecordAndPauseRequests) {
               0);
     waitUntil([&] { return !requests.isEmpty(); }, 300);
     EXPECT_TRUE(requests.isEmpty());
-    panelHooks() = PanelHooks{};
 }
 
 } // namespace

@@ -166,7 +166,8 @@ TEST_F(DvdFromTheList, CancelAsksThenStopsTheToolAndCloses) {
     world.answer({"yes"});
     progress->cancel();
     EXPECT_EQ(world.shownMessages(), QStringList(2, "Cancel DVD file making?"));
-    EXPECT_EQ(MakeDvdDlg::instance(), nullptr);
+    // Closed once the monitor has stopped.
+    EXPECT_TRUE(waitUntil([] { return MakeDvdDlg::instance() == nullptr; }, 5000));
     EXPECT_EQ(dvdState().DvdInProgress, -1);
     EXPECT_TRUE(waitUntil([&] { return !toolWindow() && !authoringTool().running(); }, 10000));
 }

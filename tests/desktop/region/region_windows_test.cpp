@@ -208,9 +208,11 @@ TEST_F(RegionWindows, RegionWindowSearchNamesTheHolder) {
 TEST_F(RegionWindows, DetectionResultOnThePanel) {
     PlainWindow panelWindow(QRect(40, 40, 360, 120), QStringLiteral("Tarvo"));
     QStringList statuses;
+    int requestsTaken = 0;
     RegionPanel::PanelAccess access;
     access.window = &panelWindow;
     access.status = [&](const QString& text) { statuses.append(text); };
+    access.takeRequests = [&] { ++requestsTaken; };
     RegionPanel panel(access);
     panel.runScreenSetup();
     SearchShared& shared = searchShared();
@@ -269,6 +271,7 @@ TEST_F(RegionWindows, DetectionResultOnThePanel) {
     ASSERT_FALSE(regiontest::waitForMapped(*panel.markers().markerWindow()).isEmpty());
     panel.markers().markerWindow()->findChild<QPushButton*>(QStringLiteral("1218"))->click();
     EXPECT_TRUE(recordingState().StartRequest.load());
+    EXPECT_EQ(requestsTaken, 1) << "the panel takes the request at once";
     recordingState().StartRequest = false;
     EXPECT_TRUE(waitUntil([&] { return desktop.pointer().y() == 1070; }, 2000))
         << desktop.pointer().y();

@@ -29,8 +29,8 @@ QByteArray utf16z(const QString& text) {
 }
 
 // A recorder with a fake panel: a settings file in a private world, and
-// every panel action recorded.
-class HandlersTest : public ::testing::Test {
+// every panel action the dispatcher asks for recorded.
+class HandlersTest : public ::testing::Test, public MessageRoutes {
 protected:
     void SetUp() override {
         facts() = StartupFacts{};
@@ -52,30 +52,27 @@ protected:
         requestsTaken = closes = recordOrStops = plays = 0;
         recordingName.clear();
         calls.clear();
-        PanelHooks& h = panelHooks();
-        h = PanelHooks{};
-        h.panelExists = [this] { return panel; };
-        h.setStatusText = [this](const QString& text) { status.append(text); };
-        h.takeRequests = [this] { ++requestsTaken; };
-        h.closePanel = [this] { ++closes; };
-        h.recordOrStop = [this] { ++recordOrStops; };
-        h.playLast = [this] { ++plays; };
-        h.setRecordingName = [this](const QString& name) { recordingName = name; };
-        h.levelUpdate = [this](qint64 w, qint64 l) {
-            calls.append({QStringLiteral("level"), w, l});
-        };
-        h.recordStopPause = [this](qint64 w, qint64 l) {
-            calls.append({QStringLiteral("record"), w, l});
-        };
-        h.detectionResult = [this](qint64 w, qint64 l) {
-            calls.append({QStringLiteral("detect"), w, l});
-        };
     }
     void TearDown() override {
-        panelHooks() = PanelHooks{};
         facts() = StartupFacts{};
         settingsStore().SettingsPath.clear();
         recordingState().StartRequest = false;
+    }
+
+    // MessageRoutes: the fake panel.
+    bool panelExists() const override { return panel; }
+    void setStatusText(const QString& text) override { status.append(text); }
+    void takeRequests() override { ++requestsTaken; }
+    void closePanel() override { ++closes; }
+    void recordOrStop() override { ++recordOrStops; }
+    void playLast() override { ++plays; }
+    void setRecordingName(const QString& name) override { recordingName = name; }
+    void levelUpdate(qint64 w, qint64 l) override { calls.append({QStringLiteral("level"), w, l}); }
+    void recordStopPause(qint64 w, qint64 l) override {
+        calls.append({QStringLiteral("record"), w, l});
+    }
+    void detectionResult(qint64 w, qint64 l) override {
+        calls.append({QStringLiteral("detect"), w, l});
     }
 
     QString savedFile() const {
@@ -99,12 +96,13 @@ protected:
     int plays = 0;
     QString recordingName;
     QList<Call> calls;
+    MessageDispatcher dispatcher{*this};
 };
 
 TEST_F(HandlersTest, ScheduledStartTakesNameRectangleAndDuration) {
     const QByteArray command =
         utf16z(QStringLiteral("Evening news pos: 100,100,740,580 url:  pro:  sec: 3600"));
-    EXPECT_EQ(onCopyData(kCopyDataStartRecording, command), 1);
+    EXPECT_EQ(dispatcher.onCopyData(kCopyDataStartRecording, command), 1);
 
     EXPECT_EQ(facts().RequestedFile, QStringLiteral("Evening news"));
     EXPECT_EQ(facts().RequestedPosition, QStringLiteral("100,100,740,580"));
@@ -159,7 +157,7 @@ TEST_F(HandlersTest, CommandsThatStartNothing) {
         SetUp();
         facts().RequestedFile = QString::fromUtf16(c.requestedFile);
         recordingState().Recording = c.recording;
-        EXPECT_EQ(onCopyData(c.wParam, utf16z(QString::fromUtf16(c.text))), 1);
+        EXPECT_EQ(dispatcher.onCopyData(c.wParam, utf16z(QString::fromUtf16(c.text))), 1);
         recordingState().Recording = false;
 
         EXPECT_FALSE(recordingState().StartRequest);
@@ -178,7 +176,9 @@ TEST_F(HandlersTest, CommandsThatStartNothing) {
 }
 
 TEST_F(HandlersTest, ZeroDurationKeepsTheStoredTime) {
-    EXPECT_EQ(onCopyData(707, utf16z(QStringLiteral("N pos: 0,0,640,480 url:  pro:  sec: 0"))), 1);
+    EXPECT_EQ(
+        dispatcher.onCopyData(707, utf16z(QStringLiteral("N pos: 0,0,640,480 url:  pro:  sec: 0"))),
+        1);
     EXPECT_EQ(settings().MaxFileTime, 7200);
     EXPECT_TRUE(recordingState().StartRequest);
     EXPECT_TRUE(savedFile().contains(QStringLiteral("\r\nMax File Time: 7200\r\n")));
@@ -190,13 +190,13 @@ TEST_F(HandlersTest, OversizedCommandsDoNoHarm) {
     QByteArray big = utf16z(QStringLiteral("N pos: 1,1,50,50 url:  pro:  sec: 5"));
     big.chop(2);
     big.append(QByteArray(30000, 'x'));
-    EXPECT_EQ(onCopyData(707, big), 1);
+    EXPECT_EQ(dispatcher.onCopyData(707, big), 1);
     EXPECT_EQ(settings().MaxFileTime, 5);
     EXPECT_EQ(settings().xBottom, 50);
     EXPECT_TRUE(recordingState().StartRequest);
 
     SetUp();
-    EXPECT_EQ(onCopyData(707, QByteArray(30000, '\xff')), 1);
+    EXPECT_EQ(dispatcher.onCopyData(707, QByteArray(30000, '\xff')), 1);
     EXPECT_FALSE(recordingState().StartRequest);
     EXPECT_EQ(facts().RequestedFile, QString());
 }
@@ -215,10 +215,10 @@ TEST_F(HandlersTest, TheAddressIsOpenedWithTheNamedProgramAsOneArgument) {
     const QString browser = recordingProgram(world, QStringLiteral("web browser"));
     const QString address = QStringLiteral("http://example.org/a b?x=1&y=\"2\";$(touch ") + marker +
                             QStringLiteral(")");
-    EXPECT_EQ(
-        onCopyData(707, utf16z(QStringLiteral("Show pos: 1,1,50,50 url: ") + address +
-                               QStringLiteral(" pro: ") + browser + QStringLiteral(" sec: 9"))),
-        1);
+    EXPECT_EQ(dispatcher.onCopyData(707, utf16z(QStringLiteral("Show pos: 1,1,50,50 url: ") +
+                                                address + QStringLiteral(" pro: ") + browser +
+                                                QStringLiteral(" sec: 9"))),
+              1);
     const QString args = browser + QStringLiteral(".args");
     ASSERT_TRUE(testsupport::waitUntil([&] { return QFileInfo(args).size() > 0; }, 5000));
     EXPECT_EQ(QString::fromUtf8(TempWorld::readFile(args)),
@@ -237,8 +237,8 @@ TEST_F(HandlersTest, TheAddressIsOpenedWithTheNamedProgramAsOneArgument) {
     const QString handler = recordingProgram(world, QStringLiteral("bin/xdg-open"));
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", (world.root() + QStringLiteral("/bin:")).toUtf8() + path);
-    EXPECT_EQ(onCopyData(707, utf16z(QStringLiteral("Show pos: 1,1 url: ") + page +
-                                     QStringLiteral(" pro:  sec: 9"))),
+    EXPECT_EQ(dispatcher.onCopyData(707, utf16z(QStringLiteral("Show pos: 1,1 url: ") + page +
+                                                QStringLiteral(" pro:  sec: 9"))),
               1);
     qputenv("PATH", path);
     EXPECT_TRUE(testsupport::waitUntil(
@@ -285,7 +285,7 @@ TEST_F(HandlersTest, BackgroundModeResults) {
         settings().HideWindow = c.hideWindow;
         bool ended = false;
         try {
-            EXPECT_EQ(onScreenCaptureMessage(1, c.lParam), 1);
+            EXPECT_EQ(dispatcher.onScreenCaptureMessage(1, c.lParam), 1);
         } catch (const ProcessEnded& e) {
             ended = true;
             EXPECT_EQ(e.code, 0);
@@ -307,44 +307,44 @@ TEST_F(HandlersTest, BackgroundModeResults) {
 }
 
 TEST_F(HandlersTest, CaptureProcessNotices) {
-    EXPECT_EQ(onScreenCaptureMessage(777, 5), 1);
+    EXPECT_EQ(dispatcher.onScreenCaptureMessage(777, 5), 1);
     EXPECT_EQ(status, QStringList{QStringLiteral("READY...")});
-    EXPECT_EQ(onScreenCaptureMessage(107, 0), 1);
+    EXPECT_EQ(dispatcher.onScreenCaptureMessage(107, 0), 1);
     EXPECT_EQ(plays, 1);
     EXPECT_EQ(recordOrStops, 0);
-    EXPECT_EQ(onScreenCaptureMessage(102, 0), 1);
+    EXPECT_EQ(dispatcher.onScreenCaptureMessage(102, 0), 1);
     EXPECT_EQ(world.shownMessages(),
               QStringList{QStringLiteral("Recording stopped. Please restart.")});
     EXPECT_EQ(recordOrStops, 1);
-    EXPECT_EQ(onScreenCaptureMessage(600, 500), 1);
+    EXPECT_EQ(dispatcher.onScreenCaptureMessage(600, 500), 1);
     EXPECT_EQ(status.size(), 1);
     EXPECT_EQ(plays + recordOrStops, 2);
 }
 
 TEST_F(HandlersTest, FrameRoutesItsThreeMessagesAndAnswersOne) {
     const RegisteredMessages& m = messages();
-    EXPECT_EQ(routeFrameMessage(m.TarvoSchedule, 7, 7), 1);
-    EXPECT_EQ(routeFrameMessage(m.PushMessage, 25, 1), 1);
+    EXPECT_EQ(dispatcher.routeFrameMessage(m.TarvoSchedule, 7, 7), 1);
+    EXPECT_EQ(dispatcher.routeFrameMessage(m.PushMessage, 25, 1), 1);
     EXPECT_EQ(recordingState().MeasuredFps, 25.0);
-    EXPECT_EQ(routeFrameMessage(m.PushMessage, 12, 2), 1); // ignored
+    EXPECT_EQ(dispatcher.routeFrameMessage(m.PushMessage, 12, 2), 1); // ignored
     EXPECT_EQ(recordingState().MeasuredFps, 25.0);
-    EXPECT_EQ(routeFrameMessage(m.ScreenCaptureMessage, 777, 0), 1);
+    EXPECT_EQ(dispatcher.routeFrameMessage(m.ScreenCaptureMessage, 777, 0), 1);
     EXPECT_EQ(status, QStringList{QStringLiteral("READY...")});
     for (platform::MessageId other :
          {m.UpdateTarvo, m.ClonvyMessage, m.SliderPos, platform::WM_HOTKEY})
-        EXPECT_EQ(routeFrameMessage(other, 1, 1), std::nullopt) << other;
+        EXPECT_EQ(dispatcher.routeFrameMessage(other, 1, 1), std::nullopt) << other;
 }
 
 TEST_F(HandlersTest, PanelRoutesToItsHandlers) {
     const RegisteredMessages& m = messages();
-    EXPECT_EQ(routePanelMessage(m.TarvoMessage, 0, 0), 1);
-    EXPECT_EQ(routePanelMessage(m.ScreenCaptureMessage, 5, 5), 1);
-    EXPECT_TRUE(routePanelMessage(m.UpdateTarvo, 88 + 40, 88 + 30));
-    EXPECT_TRUE(routePanelMessage(m.RecordStop, 0, 0x7B0002));
-    EXPECT_TRUE(routePanelMessage(m.RecordPause, 1, 0x7A0002));
-    EXPECT_TRUE(routePanelMessage(m.ClonvyMessage, 777, 777));
-    EXPECT_EQ(routePanelMessage(m.TarvoSchedule, 7, 7), std::nullopt);
-    EXPECT_EQ(routePanelMessage(m.SetGopherRecord, 0, 0), std::nullopt);
+    EXPECT_EQ(dispatcher.routePanelMessage(m.TarvoMessage, 0, 0), 1);
+    EXPECT_EQ(dispatcher.routePanelMessage(m.ScreenCaptureMessage, 5, 5), 1);
+    EXPECT_TRUE(dispatcher.routePanelMessage(m.UpdateTarvo, 88 + 40, 88 + 30));
+    EXPECT_TRUE(dispatcher.routePanelMessage(m.RecordStop, 0, 0x7B0002));
+    EXPECT_TRUE(dispatcher.routePanelMessage(m.RecordPause, 1, 0x7A0002));
+    EXPECT_TRUE(dispatcher.routePanelMessage(m.ClonvyMessage, 777, 777));
+    EXPECT_EQ(dispatcher.routePanelMessage(m.TarvoSchedule, 7, 7), std::nullopt);
+    EXPECT_EQ(dispatcher.routePanelMessage(m.SetGopherRecord, 0, 0), std::nullopt);
     EXPECT_EQ(calls, (QList<Call>{{QStringLiteral("level"), 128, 118},
                                   {QStringLiteral("record"), 0, 0x7B0002},
                                   {QStringLiteral("record"), 1, 0x7A0002},

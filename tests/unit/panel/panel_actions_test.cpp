@@ -16,6 +16,8 @@ struct CloseWorld {
     bool recording = false;
     bool hiddenWindow = false;
     bool captureProcess = false;
+    bool holdCaptureEnd = false;        // the capture process goes only when told
+    std::function<void()> captureEnded; // then: the rest of the close
     QStringList steps;
     QStringList messages;
 
@@ -27,7 +29,13 @@ struct CloseWorld {
         s.hiddenCapturedWindow = [this] { return hiddenWindow; };
         s.toggleCapturedWindow = [this] { steps << "show captured window"; };
         s.captureProcessRunning = [this] { return captureProcess; };
-        s.endCaptureProcess = [this] { steps << "ScreenCap"; };
+        s.endCaptureProcess = [this](std::function<void()> then) {
+            steps << "ScreenCap";
+            if (holdCaptureEnd)
+                captureEnded = std::move(then);
+            else
+                then();
+        };
         s.closeLevelMeter = [this] { steps << "Tuldra"; };
         s.stopRecordingGraph = [this] {
             steps << "stop recording";
@@ -72,6 +80,38 @@ TEST(PanelClose, DuringARecordingTheFirstCloseIsRefusedAndTheSecondStopsAndEnds)
     EXPECT_EQ(world.messages.size(), 1) << "asked once";
     EXPECT_EQ(world.steps, (QStringList{"RECORD_STOP", "Tuldra", "stop recording", "helpers",
                                         "Scheduler", "unregister", "end"}));
+}
+
+TEST(PanelClose, TheStepsAfterTheCaptureProcessWaitUntilItHasGone) {
+    struct Case {
+        const char* name;
+        bool recording;
+        QStringList rest;
+    } cases[] = {
+        {"idle", false, {"Tuldra", "helpers", "Scheduler", "unregister", "end"}},
+        {"confirmed during a recording",
+         true,
+         {"Tuldra", "stop recording", "helpers", "Scheduler", "unregister", "end"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CloseWorld world;
+        world.recording = c.recording;
+        world.captureProcess = true;
+        world.holdCaptureEnd = true;
+        CloseState state;
+        state.ExitRequested = c.recording; // the close was confirmed
+        EXPECT_TRUE(runCloseOperation(state, world.hooks()));
+        const QStringList begun{"RECORD_STOP", "ScreenCap"};
+        EXPECT_EQ(world.steps, begun);
+        // Another close request while the capture process finishes does nothing.
+        EXPECT_FALSE(runCloseOperation(state, world.hooks()));
+        EXPECT_EQ(world.steps, begun);
+        ASSERT_TRUE(world.captureEnded);
+        world.captureEnded();
+        EXPECT_EQ(world.steps, begun + c.rest);
+        EXPECT_TRUE(world.messages.isEmpty());
+    }
 }
 
 TEST(PanelPlay, LastRecordingFallsBackStepByStep) {

@@ -335,6 +335,56 @@ TEST_F(DvdMonitorRun, RunsToDoneAndOpensTheFolderWithMakeDvd) {
     EXPECT_EQ(dvdState().DvdInProgress, -1);
 }
 
+// Whoever waits for the monitor to stop is told once, last, and only when
+// it has stopped, however it ended.
+TEST_F(DvdMonitorRun, TheEndIsToldLastOnceTheMonitorHasStopped) {
+    struct Case {
+        const char* name;
+        std::int64_t sourceLength;
+        bool stop;
+    } cases[] = {
+        {"missing source", -1, false},
+        {"empty source", 0, false},
+        {"stopped", 1000, true},
+        {"tool failed", 1000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        dvdState().DvdInProgress = 0;
+        probe.fileLength = [&c](const QString&) { return c.sourceLength; };
+        // Without a stop the tool is gone at once, having failed.
+        probe.windowExists = [&c](const QString&) { return c.stop; };
+        probe.toolFailed = [] { return true; };
+        std::atomic<bool> runningWhenTold{true};
+        std::atomic<int> inProgressWhenTold{0};
+        DvdMonitor* monitor = nullptr;
+        std::mutex started;
+        sink.ended = [&] {
+            std::lock_guard<std::mutex> lock(started);
+            runningWhenTold = monitor->running();
+            inProgressWhenTold = dvdState().DvdInProgress.load();
+            add("ended");
+        };
+        {
+            std::unique_lock<std::mutex> lock(started);
+            DvdMonitor m(job, sink, probe);
+            monitor = &m;
+            lock.unlock();
+            if (c.stop) {
+                dvdState().DvdStop = true;
+                m.wake();
+            }
+            ASSERT_TRUE(testsupport::waitUntil([&] { return seen().contains("ended"); }, 5000));
+        }
+        const QStringList s = seen();
+        EXPECT_EQ(s.count("ended"), 1);
+        EXPECT_EQ(s.last(), "ended");
+        EXPECT_FALSE(runningWhenTold);
+        EXPECT_EQ(inProgressWhenTold, -1);
+    }
+}
+
 TEST_F(DvdMonitorRun, StopEndsTheMonitorAtOnce) {
     probe.fileLength = [](const QString&) { return std::int64_t(1000); };
     probe.windowExists = [](const QString&) { return true; };
