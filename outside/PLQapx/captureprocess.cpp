@@ -140,7 +140,7 @@ void CaptureProcess::beginRecording() {
         fail(QStringLiteral("the recording could not start"));
         return;
     }
-    recorder::startSilenceProgram();
+    recorder::startSilenceProgram(this);
     state_ = State::Recording;
     outside::traceLine(QStringLiteral("recording %1").arg(request_.outputFile));
     notify(screenCaptureMessage_, kRecordingNotice, 0);
@@ -183,7 +183,7 @@ void CaptureProcess::resume() {
         fail(QStringLiteral("the recording could not resume"));
         return;
     }
-    recorder::startSilenceProgram();
+    recorder::startSilenceProgram(this);
     state_ = State::Recording;
     rateTimer_.start();
     outside::traceLine(QStringLiteral("resumed"));

@@ -83,9 +83,4 @@ void runTestSpeakersCommand() {
     startSpeakerTest();
 }
 
-DeviceCheckResult runDeviceChecks() {
-    DetailsHintsWindow hints;
-    return runDeviceChecks(hints);
-}
-
 } // namespace recorder::audio

@@ -38,24 +38,24 @@ constexpr int kLevelMeterWaitMs = 15000;
 
 } // namespace
 
-void startSilenceProgram() {
+void startSilenceProgram(QObject* context) {
     if (!facts().IsVistaOrLater || settings().Spekto == 0)
         return;
     const QString title = titleOf(OutsideProgramId::Silence);
     if (platform::findWindow(title))
         return;
-    // A program that cannot be started has no window to wait for.
-    bool shown = false;
-    if (start(OutsideProgramId::Silence, platform::ShowCommand::Hidden).started)
-        platform::waitHere([&](QObject* context, std::function<void()> finished) {
-            platform::whenWindowShows(title, kSilenceWaitMs, context,
-                                      [&shown, finished](bool there) {
-                                          shown = there;
-                                          finished();
-                                      });
-        });
-    if (!shown)
+    const auto notShown = [] {
         platform::messageBox(QStringLiteral("File Hushel.exe could not be found or open"));
+    };
+    // A program that cannot be started has no window to wait for.
+    if (!start(OutsideProgramId::Silence, platform::ShowCommand::Hidden).started) {
+        notShown();
+        return;
+    }
+    platform::whenWindowShows(title, kSilenceWaitMs, context, [notShown](bool there) {
+        if (!there)
+            notShown();
+    });
 }
 
 void openDriverProgram(QObject* context, std::function<void(bool opened)> done) {
@@ -116,12 +116,6 @@ void updateLevelProgram(int force, QObject* context, std::function<void()> done)
     }
     // Whether or not the window comes, there is nothing more to do.
     platform::whenWindowShows(title, kLevelMeterWaitMs, context, [done](bool) { done(); });
-}
-
-void updateLevelProgramAndWait(int force) {
-    platform::waitHere([force](QObject* context, std::function<void()> finished) {
-        updateLevelProgram(force, context, std::move(finished));
-    });
 }
 
 void openSoundSettings() {

@@ -13,9 +13,10 @@ class QObject;
 namespace recorder {
 
 // Starts the silence program next to recordings with the automatic audio
-// set-up, and returns once its window is there (at most 20 s, handling
-// events meanwhile): the recording graph's start goes on only afterwards.
-void startSilenceProgram();
+// set-up. Nothing waits for it: when its window has not come within 20 s
+// (or the program cannot start) the user is told. The wait ends with
+// `context`.
+void startSilenceProgram(QObject* context);
 
 // Makes sure the universal audio driver's window is there (starting the
 // program and waiting up to 20 s), shows it and places it; then
@@ -32,9 +33,6 @@ void applyDriverTopmost();
 // window, no message). force 0: it is closed while the driver or the
 // automatic set-up records, and otherwise made to run. Then `done`.
 void updateLevelProgram(int force, QObject* context, std::function<void()> done);
-// The same, returning only once it is done, for the device checks before a
-// recording, which go on right after it.
-void updateLevelProgramAndWait(int force);
 // The desktop's sound settings (".\\sound"); its result is not checked.
 void openSoundSettings();
 // The speaker format test (".\\Spekto -test"); its result is not checked.

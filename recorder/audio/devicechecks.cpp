@@ -11,6 +11,8 @@
 #include "recorder/core/audiostate.h"
 #include "recorder/engine/capturesources.h"
 
+#include <QCoreApplication>
+
 namespace recorder::audio {
 
 int waveInCheck() {
@@ -55,7 +57,8 @@ int mixFormatCheck(HintsWindow& hints) {
     if (answer == platform::IDYES && searchSpeakerSource()) {
         store.record.Spekto = 0;
         store.saveSettings();
-        updateLevelProgramAndWait(1);
+        // The level program starts for the new source; nothing waits for its window.
+        updateLevelProgram(1, QCoreApplication::instance(), [] {});
         return 1;
     }
     hints.showHints(QString::fromLatin1(kAudioHintsText));

@@ -36,10 +36,6 @@ struct DeviceCheckResult {
     int mixRate = 0; // Hz; 0 when not known
 };
 DeviceCheckResult runDeviceChecks(HintsWindow& hints);
-// The same with the hints going straight to the hints window (DetailsDlg),
-// for the recording control, which has no hints window of its own yet.
-// Made with the audio windows (recorder_audio_ui).
-DeviceCheckResult runDeviceChecks();
 
 // The texts the recording control shows when the checks fail.
 inline constexpr char kRateRefused[] = "Setup your audio sample rate to 41100 or 48000";

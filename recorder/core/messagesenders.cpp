@@ -160,17 +160,6 @@ void startThemeSwitcher(ThemeJob job, QObject* context, std::function<void(bool 
                              [job, done](bool) { done(launchThemeSwitcher(job)); });
 }
 
-bool startThemeSwitcher(ThemeJob job) {
-    bool started = false;
-    platform::waitHere([&](QObject* context, std::function<void()> finished) {
-        startThemeSwitcher(job, context, [&started, finished](bool ok) {
-            started = ok;
-            finished();
-        });
-    });
-    return started;
-}
-
 void restoreNormalTheme() {
     const QString switcher = text(titles::kThemeSwitcher);
     if (!platform::findWindow(switcher)) {

@@ -65,10 +65,6 @@ QString themeSwitcherArgumentLine(ThemeJob job);
 // start shows the job's message. Then `done(true)` when it started. A
 // `context` that goes ends the wait without a start.
 void startThemeSwitcher(ThemeJob job, QObject* context, std::function<void(bool started)> done);
-// The same, returning only once it is done (events are handled meanwhile),
-// for the recording's start, which goes on right after it. True when it
-// started.
-bool startThemeSwitcher(ThemeJob job);
 // Gives the normal theme back by closing the switcher; without one:
 // "Cannot reset Windows Basic theme. Try to manually change your Windows theme.".
 void restoreNormalTheme();

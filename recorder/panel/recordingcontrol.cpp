@@ -5,7 +5,7 @@
 #include "platform/core/knownfolders.h"
 #include "platform/core/messagebox.h"
 #include "platform/core/programs.h"
-#include "platform/core/pumpwait.h"
+#include "platform/bus/windowwait.h"
 #include "recorder/audio/auxprograms.h"
 #include "recorder/audio/devicechecks.h"
 #include "recorder/audio/sourcediscovery.h"
@@ -36,6 +36,11 @@ namespace {
 QString title(std::string_view t) {
     return QString::fromUtf8(t.data(), qsizetype(t.size()));
 }
+
+// How long the capture process may take to finish its file and go, at the
+// end of a recording and before the next one starts.
+constexpr int kCaptureEndWaitMs = 11000;
+constexpr int kCaptureCloseWaitMs = 2000;
 
 qint64 nowMs() {
     return QDateTime::currentMSecsSinceEpoch();
@@ -95,11 +100,13 @@ void RecordingControl::EngineRelay::recordingFailed(const QString& detail) {
 StartHelp RecordingControl::startHelp() const {
     StartHelp help;
     help.searchAudioSource = [] { return audio::searchSpeakerSource() == 1; };
+    help.showHints = [this](const QString& text) { hints_.showHints(text); };
     return help;
 }
 
-RecordingControl::RecordingControl(EngineHost& windows, QObject* parent)
-    : QObject(parent), relay_{windows, *this}, engine_(relay_) {
+RecordingControl::RecordingControl(EngineHost& windows, audio::HintsWindow& hints,
+                                   QObject* parent)
+    : QObject(parent), hints_(hints), relay_{windows, *this}, engine_(relay_) {
     conversionWindow_.owner = this;
     connect(&conversionPoll_, &QTimer::timeout, this, &RecordingControl::pollConversion);
 }
@@ -167,7 +174,7 @@ bool RecordingControl::preStartChecks() {
     }
     if (f.IsVistaOrLater && s.Spekto != 0 && !isFormat(s.Protocol, Format::Mpeg4Avi) &&
         !s.VideoOnly && !store.WaveInMode) {
-        const audio::DeviceCheckResult audio = audio::runDeviceChecks();
+        const audio::DeviceCheckResult audio = audio::runDeviceChecks(hints_);
         if (!audio.ok) {
             platform::messageBox(QString::fromLatin1(
                 audio.mixRate > audio::kMaxMixRate ? audio::kRateRefused : audio::kAudioError));
@@ -226,6 +233,11 @@ bool RecordingControl::preStartChecks() {
 void RecordingControl::recordToggle() {
     if (toggleGuard_)
         return;
+    if (closingCapture_) {
+        // The capture process is still finishing: the press is kept for then.
+        pressRecord(false);
+        return;
+    }
     RecordingState& state = recordingState();
     // From here to the end a start is under way: a record press now asks
     // for its stop.
@@ -288,7 +300,10 @@ void RecordingControl::stopPath() {
     // this one closes says otherwise).
     startedByHotKey_ = false;
     state.StopRequest = false;
-    closeRecording();
+    closeRecording([this] { afterStop(); });
+}
+
+void RecordingControl::afterStop() {
     if (hooks.setRecordButton)
         hooks.setRecordButton(false);
     const Settings& s = settings();
@@ -351,15 +366,11 @@ void RecordingControl::startPath() {
     sizeOpened_ = false;
     newTabWarned_ = false;
     if (managedAudio_) {
-        if (!startExternalCapture()) {
-            if (hooks.setRecordButton)
-                hooks.setRecordButton(false);
-            platform::messageBox(QStringLiteral("Cannot start the Universal Audio Driver"));
-        }
+        startManagedRecording();
         return;
     }
     if (f.IsVistaOrLater && s.BasicTheme == 1)
-        startThemeSwitcher(ThemeJob::BasicTheme);
+        startThemeSwitcher(ThemeJob::BasicTheme, this, [](bool) {});
     setStatus(QStringLiteral("Initialize recording..."));
     if (s.Hide && startedByHotKey_ && hooks.hidePanel)
         hooks.hidePanel();
@@ -394,7 +405,7 @@ void RecordingControl::startPath() {
     if (startRecording(engine_, request, startHelp())) {
         if (settings().Hide == 2 && hooks.minimizePanel)
             hooks.minimizePanel();
-        startSilenceProgram();
+        startSilenceProgram(this);
         if (s.MaxFileTime > 0)
             engine_.limit(s.MaxFileTime);
         startTime_ = engine_.startTime();
@@ -443,21 +454,35 @@ int RecordingControl::makeFileName() {
 
 // ---- External capture process ------------------------------------------------
 
-int RecordingControl::startExternalCapture() {
-    const QString capture = title(titles::kCaptureProcess);
-    if (captureProcessRuns()) {
-        platform::postMessage(capture, screenCaptureMessage(), 100, 0);
-        platform::pumpWait(1000);
-        int checks = 0;
-        while (captureProcessRuns()) {
-            if (++checks > 10) {
-                platform::messageBox(
-                    QStringLiteral("Unable to start recording. Cannot close program PLQapx.exe"));
-                return 0;
-            }
-            platform::pumpWait(100);
-        }
+void RecordingControl::startManagedRecording() {
+    const auto launched = [this](bool ok) {
+        if (ok)
+            return;
+        if (hooks.setRecordButton)
+            hooks.setRecordButton(false);
+        platform::messageBox(QStringLiteral("Cannot start the Universal Audio Driver"));
+    };
+    if (!captureProcessRuns()) {
+        launched(startExternalCapture() == 1);
+        return;
     }
+    // The capture process of an earlier recording is still there: it is
+    // asked to end, and the start goes on once its window has gone. Requests
+    // that come meanwhile are kept until then.
+    const QString capture = title(titles::kCaptureProcess);
+    platform::postMessage(capture, screenCaptureMessage(), 100, 0);
+    closingCapture_ = true;
+    platform::whenWindowGone(capture, kCaptureCloseWaitMs, this, [this, launched](bool gone) {
+        closingCapture_ = false;
+        if (!gone)
+            platform::messageBox(
+                QStringLiteral("Unable to start recording. Cannot close program PLQapx.exe"));
+        launched(gone && startExternalCapture() == 1);
+        takeRequestsSoon();
+    });
+}
+
+int RecordingControl::startExternalCapture() {
     const Settings& s = settings();
     if (recordingPath_.isEmpty() && !makeFileName())
         return 0;
@@ -501,23 +526,37 @@ int RecordingControl::startExternalCapture() {
         hooks.showMarkers(false);
     startTime_ = nowMs();
     if (facts().IsVistaOrLater && s.BasicTheme == 1)
-        startThemeSwitcher(ThemeJob::BasicTheme);
+        startThemeSwitcher(ThemeJob::BasicTheme, this, [](bool) {});
     return 1;
 }
 
 // ---- Closing -----------------------------------------------------------------
 
-void RecordingControl::closeRecording() {
+void RecordingControl::closeRecording(std::function<void()> then) {
+    if (!captureProcessRuns()) {
+        finishClosing();
+        if (then)
+            then();
+        return;
+    }
+    // The capture process finishes its file before it goes: the close goes
+    // on once its window has gone. Requests that come meanwhile are kept.
+    const QString capture = title(titles::kCaptureProcess);
+    platform::postMessage(capture, screenCaptureMessage(), 100, 0);
+    closingCapture_ = true;
+    platform::whenWindowGone(capture, kCaptureEndWaitMs, this, [this, then](bool) {
+        closingCapture_ = false;
+        finishClosing();
+        if (then)
+            then();
+        takeRequestsSoon();
+    });
+}
+
+void RecordingControl::finishClosing() {
     RecordingState& state = recordingState();
     const Settings& s = settings();
     const bool ownGraph = !managedAudio_;
-    if (captureProcessRuns()) {
-        platform::postMessage(title(titles::kCaptureProcess), screenCaptureMessage(), 100, 0);
-        platform::pumpWait(1000);
-        // The capture process finishes its file before it goes.
-        for (int i = 0; i < 100 && captureProcessRuns(); ++i)
-            platform::pumpWait(100);
-    }
     if (ownGraph && state.Recording)
         setStatusWindow(formatDescriptor(s.Protocol).asf
                             ? QStringLiteral("Closing recording.\r\nPlease wait...This could take "
@@ -628,7 +667,7 @@ void RecordingControl::takeRequestsSoon() {
 
 // Start and stop end the tick that takes them; pause and resume do not.
 bool RecordingControl::takeRequests() {
-    if (!ready_ || taking_ || toggleGuard_)
+    if (!ready_ || taking_ || toggleGuard_ || closingCapture_)
         return false; // taken when what runs now has finished
     RecordingState& state = recordingState();
     taking_ = true;
@@ -678,7 +717,7 @@ bool RecordingControl::takeRequests() {
                 const EngineOutcome resumed = engine_.run();
                 showOutcome(resumed, startHelp());
                 if (resumed.ok) {
-                    startSilenceProgram();
+                    startSilenceProgram(this);
                     if (hooks.setPauseButton)
                         hooks.setPauseButton(false);
                 }
@@ -844,12 +883,13 @@ void RecordingControl::onRecordStopPause(qint64 wParam, qint64) {
 bool RecordingControl::pressRecord(bool byHotKey) {
     RecordingState& state = recordingState();
     bool stops = false;
-    if ((state.Recording || starting_) && !stopping_) {
+    const bool closing = stopping_ || closingCapture_;
+    if ((state.Recording || starting_) && !closing) {
         if (byHotKey && hooks.removeStatusWindow)
             hooks.removeStatusWindow();
         state.StopRequest = true;
         stops = true;
-    } else if (state.StartRequest && !stopping_) {
+    } else if (state.StartRequest && !closing) {
         // Pressed again before the start was taken: the start is withdrawn.
         state.StopRequest = true;
         stops = true;

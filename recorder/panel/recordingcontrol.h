@@ -8,6 +8,7 @@
 // panel's thread. Requests left in the flags of `recordingState()` are taken
 // at once (`takeRequestsSoon`), the supervision runs on the panel's timer 1.
 
+#include "recorder/audio/audiohost.h"
 #include "recorder/engine/recordingengine.h"
 #include "recorder/panel/recordingstart.h"
 #include "recorder/region/watchedwindow.h"
@@ -85,8 +86,9 @@ class RecordingControl : public QObject {
     Q_OBJECT
 public:
     // `windows` is what the engine asks of the panel (its place, the
-    // preview dialog, the owner of codec dialogs).
-    explicit RecordingControl(EngineHost& windows, QObject* parent = nullptr);
+    // preview dialog, the owner of codec dialogs); `hints` shows the sound
+    // set-up hints the checks and the engine ask for.
+    RecordingControl(EngineHost& windows, audio::HintsWindow& hints, QObject* parent = nullptr);
     ~RecordingControl() override;
 
     RecordingEngine& engine() { return engine_; }
@@ -114,8 +116,10 @@ public:
     int makeFileName();
     // The universal audio driver's recordings: the external capture process.
     int startExternalCapture();
-    // Ends the capture and finishes the file.
-    void closeRecording();
+    // Ends the capture and finishes the file; then `then`. With the capture
+    // process of the universal audio driver running, the close goes on once
+    // that process has finished its file (at most 11 s later).
+    void closeRecording(std::function<void()> then = {});
 
     // Where the recording control stands (for the panel and tests).
     bool recording() const;
@@ -153,6 +157,9 @@ private:
     StartHelp startHelp() const;
     bool takeRequests();
     void stopPath();
+    void afterStop();
+    void finishClosing();
+    void startManagedRecording();
     void startPath();
     bool panelMayBeRecorded() const;
     bool preStartChecks();
@@ -173,6 +180,7 @@ private:
     void stopTimer();
     void restartTimer();
 
+    audio::HintsWindow& hints_;
     EngineRelay relay_;
     RecordingEngine engine_;
     bool testRecordingRequested_ = false;
@@ -192,6 +200,7 @@ private:
     bool takePosted_ = false; // a takeRequests is on its way
     bool starting_ = false;   // the start path runs
     bool stopping_ = false;   // the stop path runs
+    bool closingCapture_ = false; // waiting for the capture process to go
     bool managedAudio_ = false;
     bool verticalWarned_ = false;
     bool startedByHotKey_ = false;

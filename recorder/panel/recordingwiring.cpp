@@ -4,6 +4,7 @@
 #include "platform/desktop/screens.h"
 #include "platform/desktop/x11desktop.h"
 #include "platform/mediaui/mediaui.h"
+#include "recorder/audio/detailsdlg.h"
 #include "recorder/panel/hidemodedlg.h"
 #include "recorder/panel/maindlg.h"
 #include "recorder/panel/recordingcontrol.h"
@@ -45,6 +46,10 @@ bool PanelEngineHost::previewOpen(std::uintptr_t window) const {
 
 void PanelEngineHost::closePreview(std::uintptr_t) {
     previews_.close();
+}
+
+void PanelEngineHost::showHints(const QString& text) {
+    audio::DetailsDlg::show(text);
 }
 
 void attachRecordingControl(MainDlg& panel, RecordingControl& control) {

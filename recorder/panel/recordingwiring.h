@@ -3,6 +3,7 @@
 // window, timer 1, the screen facts, the desktop and the recording engine's
 // view of the panel. UI thread only.
 
+#include "recorder/audio/audiohost.h"
 #include "recorder/engine/enginehost.h"
 #include "recorder/panel/vpdlg.h"
 
@@ -13,7 +14,7 @@ class RecordingControl;
 
 // What the recording engine asks of the panel: its place and window, the
 // preview dialog, the focus of the picked window.
-class PanelEngineHost : public EngineHost {
+class PanelEngineHost : public EngineHost, public audio::HintsWindow {
 public:
     explicit PanelEngineHost(MainDlg& panel);
     QPoint panelTopLeft() const override;
@@ -22,6 +23,8 @@ public:
     std::uintptr_t showPreview(QPoint topLeft, int width, int height, bool hidden) override;
     bool previewOpen(std::uintptr_t window) const override;
     void closePreview(std::uintptr_t window) override;
+    // The sound set-up hints, in the hints window.
+    void showHints(const QString& text) override;
 
 private:
     MainDlg& panel_;

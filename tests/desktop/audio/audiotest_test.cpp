@@ -239,7 +239,9 @@ TEST_F(AudioWorld, MixFormatCheckAtEachOutputRate) {
             EXPECT_TRUE(shown.last().startsWith(QStringLiteral("Audio source selected: ")));
             EXPECT_TRUE(shown.last().contains(QStringLiteral("/Stereo Mix")));
             EXPECT_EQ(settings().Spekto, 0);
-            EXPECT_TRUE(platform::findWindow(QStringLiteral("Tuldra")));
+            // The level program starts for the new source; the check does not wait for it.
+            EXPECT_TRUE(
+                waitUntil([] { return platform::findWindow(QStringLiteral("Tuldra")); }, 15000));
         }
     }
 }
