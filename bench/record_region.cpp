@@ -14,10 +14,10 @@
 #include "platform/core/pumpwait.h"
 #include "platform/desktop/screens.h"
 #include "platform/media/filterregistry.h"
+#include "recorder/control/recordingstart.h"
 #include "recorder/core/settingsstore.h"
 #include "recorder/core/startupfacts.h"
 #include "recorder/engine/recordingengine.h"
-#include "recorder/panel/recordingstart.h"
 
 #include <QApplication>
 #include <QDir>

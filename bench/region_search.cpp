@@ -13,7 +13,7 @@
 #include "recorder/region/motionscan.h"
 #include "recorder/region/motionsearch.h"
 #include "recorder/region/searchstate.h"
-#include "recorder/region/x11searchenvironment.h"
+#include "recorder/region/windows/x11searchenvironment.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #include "platform/capture/capturebackend.h"
 #include "platform/core/programinfo.h"
-#include "recorder/core/startup.h"
-#include "recorder/panel/messagewiring.h"
+#include "recorder/core/windows/startup.h"
+#include "recorder/panel/windows/messagewiring.h"
 
 int main(int argc, char** argv) {
     static const platform::ProgramInfo info{

@@ -2,8 +2,8 @@
 
 #include "outside/common/standin.h"
 #include "recorder/audio/auxprograms.h"
+#include "recorder/control/recordingstart.h"
 #include "recorder/core/outsideprograms.h"
-#include "recorder/panel/recordingstart.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -4,11 +4,11 @@
 #include "platform/bus/windowwait.h"
 #include "platform/core/messagebox.h"
 #include "platform/core/programs.h"
+#include "recorder/core/audiostate.h"
 #include "recorder/core/outsideprograms.h"
 #include "recorder/core/settingsstore.h"
 #include "recorder/core/startupfacts.h"
 #include "recorder/core/trace.h"
-#include "recorder/core/audiostate.h"
 
 namespace recorder {
 

@@ -5,10 +5,10 @@
 #include "recorder/audio/audiohost.h"
 #include "recorder/audio/auxprograms.h"
 #include "recorder/audio/sourcediscovery.h"
+#include "recorder/core/audiostate.h"
 #include "recorder/core/settingsstore.h"
 #include "recorder/core/startupfacts.h"
 #include "recorder/core/trace.h"
-#include "recorder/core/audiostate.h"
 #include "recorder/engine/capturesources.h"
 
 #include <QCoreApplication>

@@ -20,7 +20,8 @@ QString hex(HRESULT status) {
 } // namespace
 
 HRESULT setupAsfWriter(WmProfileBuilder& profiles, const QString& outputFileName,
-                       platform::media::FilterGraph* graph, platform::media::FilterPtr& writerSlot) {
+                       platform::media::FilterGraph* graph,
+                       platform::media::FilterPtr& writerSlot) {
     const QString fileName = outputFileName.left(259);
     profiles.loadProfileFile(profiles.profilePath());
 

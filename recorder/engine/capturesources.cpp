@@ -5,8 +5,8 @@
 #include "platform/media/filterregistry.h"
 #include "platform/media/interfaces.h"
 #include "recorder/core/trace.h"
-#include "recorder/engine/graphtoolkit.h"
 #include "recorder/engine/enginestate.h"
+#include "recorder/engine/graphtoolkit.h"
 
 #include <cmath>
 
@@ -83,11 +83,11 @@ void roundVideoFrameRate(Settings& s) {
 }
 
 int CreateBackgroundScreenSource(EngineState& g) {
-    return createSetUpAndAdd(g, EngineStep::ScreenSource, platform::media::CLSID_BackgroundScreenSource, g.ScreenSourceFilter,
-                             QStringLiteral("ScrCap BCK"), ConfigureBackgroundScreenSource,
-                             {"Cannot create screen capture filter",
-                              "Cannot communicate with screen capture filter",
-                              "Cannot add screen capture filter", "Cannot add video filter (%1)"});
+    return createSetUpAndAdd(
+        g, EngineStep::ScreenSource, platform::media::CLSID_BackgroundScreenSource,
+        g.ScreenSourceFilter, QStringLiteral("ScrCap BCK"), ConfigureBackgroundScreenSource,
+        {"Cannot create screen capture filter", "Cannot communicate with screen capture filter",
+         "Cannot add screen capture filter", "Cannot add video filter (%1)"});
 }
 
 int ConfigureBackgroundScreenSource(EngineState& g) {
@@ -139,7 +139,8 @@ int AddAudioSource(EngineState& g) {
         g.AudioSourceFilter = AddFilterByName(g.m_pGB.get(), CLSID_LegacyAmFilterCategory,
                                               QStringLiteral("PushSource Audio Orv"));
         s.AudioOutput = QStringLiteral("Out");
-    } else if ((g.request.vistaOrLater && s.Spekto == 0) || (!g.request.vistaOrLater && s.AudioGopher == 0)) {
+    } else if ((g.request.vistaOrLater && s.Spekto == 0) ||
+               (!g.request.vistaOrLater && s.AudioGopher == 0)) {
         g.AudioSourceFilter = addAudioInput(g, s.AudioSource);
         if (!g.AudioSourceFilter) {
             if (!PromptForAudioSource(g))
@@ -155,11 +156,11 @@ int AddAudioSource(EngineState& g) {
 }
 
 int CreateLoopbackAudioSource(EngineState& g) {
-    return createSetUpAndAdd(g, EngineStep::AudioSource, platform::media::CLSID_LoopbackAudioSource, g.AudioSourceFilter,
-                             QStringLiteral("VarAru5 Filter"), ConfigureLoopbackAudioSource,
-                             {"Cannot create VarAru5 audio filter (1)",
-                              "Cannot setup audio capture filter", nullptr,
-                              "Cannot add audio filter (%1)"});
+    return createSetUpAndAdd(
+        g, EngineStep::AudioSource, platform::media::CLSID_LoopbackAudioSource, g.AudioSourceFilter,
+        QStringLiteral("VarAru5 Filter"), ConfigureLoopbackAudioSource,
+        {"Cannot create VarAru5 audio filter (1)", "Cannot setup audio capture filter", nullptr,
+         "Cannot add audio filter (%1)"});
 }
 
 int ConfigureLoopbackAudioSource(EngineState& g) {
@@ -173,24 +174,25 @@ int ConfigureLoopbackAudioSource(EngineState& g) {
 int PromptForAudioSource(EngineState& g) {
     if (g.values.AudioSource.isEmpty())
         return ask(g, EngineQuestion::SearchAudioSource);
-    return fail(g, EngineStep::AudioSource, 
+    return fail(
+        g, EngineStep::AudioSource,
         QStringLiteral("Audio recording problem.... See Audio Troubleshooting under Help."));
 }
 
 int ReportAudioConnectFailure(EngineState& g) {
     if (g.request.vistaOrLater && g.values.Spekto == 1) {
-        say(g, QStringLiteral(
-            "Cannot setup audio recording. Possible reasons: \n\nyour audio system settings are "
-            "not "
-            "accepted \nall audio sources are disabled \nthe \"Auto Detect\" option is not enabled "
-            "in Settings \n\nSee Audio Troubleshooting under Help."));
+        say(g, QStringLiteral("Cannot setup audio recording. Possible reasons: \n\nyour audio "
+                              "system settings are "
+                              "not "
+                              "accepted \nall audio sources are disabled \nthe \"Auto Detect\" "
+                              "option is not enabled "
+                              "in Settings \n\nSee Audio Troubleshooting under Help."));
         g.outcome.error.step = EngineStep::AudioSource;
         return 0;
     }
-    say(g, 
-        QStringLiteral("Cannot record audio. Make sure your audio system is NOT setup "
-                       "on surround or quadraphonic sound. See Audio Troubleshooting "
-                       "under Help."));
+    say(g, QStringLiteral("Cannot record audio. Make sure your audio system is NOT setup "
+                          "on surround or quadraphonic sound. See Audio Troubleshooting "
+                          "under Help."));
     // The named source cannot record this way: the caller forgets it.
     g.outcome.forgetAudioSource = true;
     g.outcome.error.step = EngineStep::AudioSource;
@@ -252,7 +254,6 @@ int ConfigureMpegAudioEncoder(EngineState& g) {
     return applyParameters(encoder, list);
 }
 
-
 int BuildAudioTestGraph(EngineState& g) {
     Settings& s = g.values;
     if (!g.m_pGB) {
@@ -260,30 +261,32 @@ int BuildAudioTestGraph(EngineState& g) {
     }
     g.AudioSourceFilter = addAudioInput(g, s.AudioSource);
     if (!g.AudioSourceFilter) {
-        return fail(g, EngineStep::AudioSource, QStringLiteral("Cannot install audio %1 filter").arg(s.AudioSource));
+        return fail(g, EngineStep::AudioSource,
+                    QStringLiteral("Cannot install audio %1 filter").arg(s.AudioSource));
     }
     g.WavDestFilter =
         AddFilterByName(g.m_pGB.get(), CLSID_LegacyAmFilterCategory, QStringLiteral("WAV Dest"));
     if (!g.WavDestFilter) {
-        return fail(g, EngineStep::Graph, 
-            QStringLiteral("Cannot install %1 filter").arg(QStringLiteral("WAV Dest")));
+        return fail(g, EngineStep::Graph,
+                    QStringLiteral("Cannot install %1 filter").arg(QStringLiteral("WAV Dest")));
     }
     const platform::media::PinPtr in =
         GetPin(g.WavDestFilter, platform::media::PinDirection::Input, QStringLiteral("In"));
     if (platform::media::FAILED(DumpFilterPins(g.AudioSourceFilter))) {
-        return fail(g, EngineStep::AudioSource, 
-            QStringLiteral("Cannot find audio source pins (%1)").arg(s.AudioSource));
+        return fail(g, EngineStep::AudioSource,
+                    QStringLiteral("Cannot find audio source pins (%1)").arg(s.AudioSource));
     }
     if (OutputPinCount == 0) {
-        return fail(g, EngineStep::AudioSource, 
-            QStringLiteral("Cannot find output audio source pins (%1)").arg(s.AudioSource));
+        return fail(g, EngineStep::AudioSource,
+                    QStringLiteral("Cannot find output audio source pins (%1)").arg(s.AudioSource));
     }
     for (int i = 0; i < OutputPinCount; ++i) {
         const platform::media::PinPtr out = GetPin(
             g.AudioSourceFilter, platform::media::PinDirection::Output, OutputPinNames[size_t(i)]);
         s.AudioOutput = OutputPinNames[0];
         if (!out || !in || platform::media::FAILED(g.m_pGB->ConnectDirect(out, in))) {
-            return fail(g, EngineStep::Join, QStringLiteral("Cannot connect test Audio Source to WAV"));
+            return fail(g, EngineStep::Join,
+                        QStringLiteral("Cannot connect test Audio Source to WAV"));
         }
         s.AudioOutput = OutputPinNames[size_t(i)];
         return 1;

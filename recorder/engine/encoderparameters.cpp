@@ -21,8 +21,8 @@ ParameterList scalerParameters(const EncoderInputs& in) {
 
 ParameterList mpeg2VideoEncoderParameters(const EncoderInputs& in, DvdValues& dvd) {
     const bool dvdActive = in.dvdActive;
-    std::int64_t rate = dvdActive ? std::int64_t(in.dvdVideoBitrate) * 1000
-                                  : std::int64_t(in.videoBitrate) * 1000;
+    std::int64_t rate =
+        dvdActive ? std::int64_t(in.dvdVideoBitrate) * 1000 : std::int64_t(in.videoBitrate) * 1000;
     if (!dvdActive && isFormat(in.protocol, Format::Mpeg2ForMp4))
         rate *= 2;
     const auto r =

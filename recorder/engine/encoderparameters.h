@@ -47,11 +47,11 @@ inline constexpr char kAudioRateIndex[] = "{43662001-6552-4F28-81C7-4227048B0A41
 
 // What the parameter sets are computed from.
 struct EncoderInputs {
-    int protocol = 0;        // the output format's number
-    int videoBitrate = 0;    // kbit/s
-    int audioBitrate = 0;    // kbit/s
-    int dvdMode = 0;         // the DVD_Mode bits
-    bool dvdActive = false;  // the DVD path is taken
+    int protocol = 0;       // the output format's number
+    int videoBitrate = 0;   // kbit/s
+    int audioBitrate = 0;   // kbit/s
+    int dvdMode = 0;        // the DVD_Mode bits
+    bool dvdActive = false; // the DVD path is taken
     bool resizeActive = false;
     int resizeWidth = 0;
     int resizeHeight = 0;

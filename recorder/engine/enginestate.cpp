@@ -48,15 +48,23 @@ HRESULT CreateMainGraph(EngineState& g) {
 namespace {
 
 // Every filter slot, in the order the teardown takes them out of the graph.
-FilterPtr EngineState::* const kTeardownOrder[] = {
-    &EngineState::AsfWriterFilter,          &EngineState::SinkFilter,
-    &EngineState::ScreenSourceFilter,       &EngineState::PreviewConverterFilter,
-    &EngineState::RecordingConverterFilter, &EngineState::TeeFilter,
-    &EngineState::WavDestFilter,            &EngineState::AudioSourceFilter,
-    &EngineState::VideoEncoderFilter,       &EngineState::AudioEncoderFilter,
-    &EngineState::MultiplexerFilter,        &EngineState::RendererFilter,
-    &EngineState::ScalerFilter,             &EngineState::SampleGrabberFilter,
-    &EngineState::SecondAudioSourceFilter,  &EngineState::SecondAudioEncoderFilter,
+FilterPtr EngineState::*const kTeardownOrder[] = {
+    &EngineState::AsfWriterFilter,
+    &EngineState::SinkFilter,
+    &EngineState::ScreenSourceFilter,
+    &EngineState::PreviewConverterFilter,
+    &EngineState::RecordingConverterFilter,
+    &EngineState::TeeFilter,
+    &EngineState::WavDestFilter,
+    &EngineState::AudioSourceFilter,
+    &EngineState::VideoEncoderFilter,
+    &EngineState::AudioEncoderFilter,
+    &EngineState::MultiplexerFilter,
+    &EngineState::RendererFilter,
+    &EngineState::ScalerFilter,
+    &EngineState::SampleGrabberFilter,
+    &EngineState::SecondAudioSourceFilter,
+    &EngineState::SecondAudioEncoderFilter,
     &EngineState::AcmWrapperFilter,
 };
 

@@ -89,15 +89,15 @@ struct EngineState {
     RecordingRequest request;
     Settings values;
     EngineOutcome outcome;
-    DvdValues dvd;               // the DVD values of this build
-    WmProfileBuilder profiles;   // the Windows Media profile of this build
+    DvdValues dvd;             // the DVD values of this build
+    WmProfileBuilder profiles; // the Windows Media profile of this build
 
     // Values owned by the build.
-    bool PreviewActive = false;     // the recording shows the preview window
-    bool FirstTestRecording = true; // cleared by the first test recording of a run
-    bool ScalingOverride = false;   // background mode keeps logical pixels
-    qint64 RunningSinceMs = -1;     // steadyNowMs() when the graph last started running
-    QString FailureText;            // what stopped the last recording by itself; empty when none
+    bool PreviewActive = false;       // the recording shows the preview window
+    bool FirstTestRecording = true;   // cleared by the first test recording of a run
+    bool ScalingOverride = false;     // background mode keeps logical pixels
+    qint64 RunningSinceMs = -1;       // steadyNowMs() when the graph last started running
+    QString FailureText;              // what stopped the last recording by itself; empty when none
     std::uintptr_t PreviewDialog = 0; // the preview dialog's window while a recording shows it
     qint64 StartTime = 0;             // ms since the epoch when the recording started running
     std::unique_ptr<QObject> FailureContext; // receives the graph's failures on the main thread

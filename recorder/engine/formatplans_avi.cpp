@@ -6,10 +6,10 @@
 #include "recorder/core/trace.h"
 #include "recorder/engine/capturesources.h"
 #include "recorder/engine/codecstate.h"
+#include "recorder/engine/enginestate.h"
 #include "recorder/engine/formatplans.h"
 #include "recorder/engine/graphtoolkit.h"
 #include "recorder/engine/planhelpers.h"
-#include "recorder/engine/enginestate.h"
 
 namespace recorder {
 namespace {
@@ -84,7 +84,8 @@ int AviCodecFilterPlan(EngineState& g) {
     g.VideoEncoderFilter = AddFilterByName(
         g.m_pGB.get(), platform::media::CLSID_VideoCompressorCategory, s.VideoCodec);
     if (!g.VideoEncoderFilter) {
-        return fail(g, EngineStep::Encoder, QStringLiteral("Cannot install codec %1").arg(s.VideoCodec));
+        return fail(g, EngineStep::Encoder,
+                    QStringLiteral("Cannot install codec %1").arg(s.VideoCodec));
     }
     g.CodecDialogs = g.VideoEncoderFilter->query<platform::media::CompressDialogs>();
     if (g.CodecDialogs)
@@ -116,7 +117,8 @@ int AviCodecConnectionPlan(EngineState& g) {
         if (g.SampleGrabberFilter) {
             if (!join(g, g.ScreenSourceFilter, screen, g.SampleGrabberFilter,
                       QStringLiteral("Input"))) {
-                return fail(g, EngineStep::Join, QStringLiteral("Cannot connect Screen Capture to SG"));
+                return fail(g, EngineStep::Join,
+                            QStringLiteral("Cannot connect Screen Capture to SG"));
             }
             if (!joinOrSay(g, g.SampleGrabberFilter, "Output", g.TeeFilter, "Input",
                            "Cannot connect Tee to SG"))
@@ -183,8 +185,8 @@ int UncompressedAviFilterPlan(EngineState& g) {
     } else {
         g.AudioSourceFilter = addAudioInput(g, s.AudioSource);
         if (!g.AudioSourceFilter) {
-            return fail(g, EngineStep::AudioSource, 
-                QStringLiteral("Cannot install audio source %1 filter").arg(s.AudioSource));
+            return fail(g, EngineStep::AudioSource,
+                        QStringLiteral("Cannot install audio source %1 filter").arg(s.AudioSource));
         }
     }
     g.TeeFilter = addLegacy(g, "MainConcept InfTee Filter");

@@ -3,11 +3,11 @@
 #include "platform/media/categories.h"
 #include "recorder/core/trace.h"
 #include "recorder/engine/capturesources.h"
+#include "recorder/engine/enginestate.h"
 #include "recorder/engine/formatplans.h"
 #include "recorder/engine/frametiming.h"
 #include "recorder/engine/graphtoolkit.h"
 #include "recorder/engine/planhelpers.h"
-#include "recorder/engine/enginestate.h"
 
 namespace recorder {
 
@@ -55,15 +55,16 @@ int addFileSink(EngineState& g, const char* name, bool traceName) {
         return cannotInstall(g, "File Writer");
     g.FileSink = g.SinkFilter->query<platform::media::FileSinkFilter>();
     if (!g.FileSink) {
-        return fail(g, EngineStep::Writer, 
-            QStringLiteral("Cannot query %1 filter").arg(QStringLiteral("File Sink")));
+        return fail(g, EngineStep::Writer,
+                    QStringLiteral("Cannot query %1 filter").arg(QStringLiteral("File Sink")));
     }
     if (traceName)
         DebugTrace(QStringLiteral("\r\nFile Name = %1\r\npFileSink=%2")
                        .arg(g.request.outputFile)
                        .arg(quintptr(g.FileSink.get()), 8, 16, QLatin1Char('0')));
     if (FAILED(g.FileSink->SetFileName(g.request.outputFile))) {
-        return fail(g, EngineStep::Writer, QStringLiteral("Cannot create file %1").arg(g.request.outputFile));
+        return fail(g, EngineStep::Writer,
+                    QStringLiteral("Cannot create file %1").arg(g.request.outputFile));
     }
     return 1;
 }
@@ -103,7 +104,8 @@ int ScreenSourceStep(EngineState& g, ScreenPlan plan) {
         return 0;
     }
     if (!g.ScreenSourceFilter) {
-        return fail(g, EngineStep::ScreenSource, 
+        return fail(
+            g, EngineStep::ScreenSource,
             QStringLiteral("Cannot install %1 filter").arg(QStringLiteral("Screen Capture")));
     }
     if (s.Screen == 1) {
@@ -111,8 +113,10 @@ int ScreenSourceStep(EngineState& g, ScreenPlan plan) {
         // AVI included: a device source keeps no set-up of its own here, and
         // without it the whole screen would be recorded.
         if (!ConfigureScreenDevice(g)) {
-            return fail(g, EngineStep::ScreenSource, QStringLiteral(
-                "Cannot write screen corrdinates. Please close and restart the program."));
+            return fail(
+                g, EngineStep::ScreenSource,
+                QStringLiteral(
+                    "Cannot write screen corrdinates. Please close and restart the program."));
         }
         return 1;
     }
@@ -136,7 +140,8 @@ int JoinScreenToVideoInput(EngineState& g, const FilterPtr& encoder, const char*
             g.SampleGrabberFilter.reset();
             g.Grabber.reset();
             if (!join(g, g.ScreenSourceFilter, screen, g.TeeFilter, QStringLiteral("Input"))) {
-                return fail(g, EngineStep::Join, QStringLiteral("Cannot connect Screen Capture to tee"));
+                return fail(g, EngineStep::Join,
+                            QStringLiteral("Cannot connect Screen Capture to tee"));
             }
         } else if (!joinOrSay(g, g.SampleGrabberFilter, "Output", g.TeeFilter, "Input",
                               "Cannot connect SG to tee")) {
@@ -150,8 +155,7 @@ int JoinScreenToVideoInput(EngineState& g, const FilterPtr& encoder, const char*
                        "Cannot connect tee to Scaler"))
             return 0;
         if (!ConfigureScaler(g)) {
-            say(g, 
-                QStringLiteral("Cannot configure %1").arg(QStringLiteral("Scaler")));
+            say(g, QStringLiteral("Cannot configure %1").arg(QStringLiteral("Scaler")));
             if (!joinOrSay(g, g.TeeFilter, "Output1", encoder, input,
                            "Cannot connect tee to Encoder"))
                 return 0;

@@ -3,10 +3,10 @@
 #include "platform/media/categories.h"
 #include "platform/media/filterregistry.h"
 #include "recorder/engine/capturesources.h"
+#include "recorder/engine/enginestate.h"
 #include "recorder/engine/formatplans.h"
 #include "recorder/engine/graphtoolkit.h"
 #include "recorder/engine/planhelpers.h"
-#include "recorder/engine/enginestate.h"
 
 namespace recorder {
 

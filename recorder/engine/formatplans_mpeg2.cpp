@@ -3,10 +3,10 @@
 #include "platform/media/categories.h"
 #include "recorder/core/trace.h"
 #include "recorder/engine/capturesources.h"
+#include "recorder/engine/enginestate.h"
 #include "recorder/engine/formatplans.h"
 #include "recorder/engine/graphtoolkit.h"
 #include "recorder/engine/planhelpers.h"
-#include "recorder/engine/enginestate.h"
 
 namespace recorder {
 namespace {
@@ -126,10 +126,12 @@ int DualAudioMpeg2FilterPlan(EngineState& g) {
         g.AudioEncoderFilter = addLegacy(g, "MainConcept Layer II Audio Encoder");
         if (!g.AudioEncoderFilter)
             return cannotInstall(g, "MPEG Audio Encoder");
-        if ((g.request.vistaOrLater && s.Spekto == 0) || (!g.request.vistaOrLater && s.AudioGopher == 0)) {
+        if ((g.request.vistaOrLater && s.Spekto == 0) ||
+            (!g.request.vistaOrLater && s.AudioGopher == 0)) {
             g.AudioSourceFilter = addAudioInput(g, s.AudioSource);
             if (!g.AudioSourceFilter) {
-                return fail(g, EngineStep::AudioSource, QStringLiteral("Cannot install %1 filter").arg(s.AudioSource));
+                return fail(g, EngineStep::AudioSource,
+                            QStringLiteral("Cannot install %1 filter").arg(s.AudioSource));
             }
         } else if (g.request.vistaOrLater && s.Spekto == 1) {
             if (!CreateLoopbackAudioSource(g))
@@ -148,8 +150,8 @@ int DualAudioMpeg2FilterPlan(EngineState& g) {
     }
     g.SecondAudioSourceFilter = addAudioInput(g, s.AudioSource);
     if (!g.SecondAudioSourceFilter) {
-        return fail(g, EngineStep::AudioSource, 
-            QStringLiteral("Cannot install audio source %1 filter").arg(s.AudioSource));
+        return fail(g, EngineStep::AudioSource,
+                    QStringLiteral("Cannot install audio source %1 filter").arg(s.AudioSource));
     }
     g.SecondAudioEncoderFilter = addLegacy(g, "MainConcept Layer II Audio Encoder");
     if (!g.SecondAudioEncoderFilter)
@@ -177,8 +179,7 @@ int DualAudioMpeg2ConnectionPlan(EngineState& g) {
                           "Cannot connect Encoder to Tee"}}))
             return 0;
         if (!ConfigureScaler(g))
-            say(g, 
-                QStringLiteral("Cannot configure %1").arg(QStringLiteral("Scaler")));
+            say(g, QStringLiteral("Cannot configure %1").arg(QStringLiteral("Scaler")));
     } else if (!joinOrSay(g, g.TeeFilter, "Output1", g.VideoEncoderFilter, "Input",
                           "Cannot connect Screen Capture to Encoder")) {
         return 0;

@@ -4,10 +4,10 @@
 #include "recorder/core/trace.h"
 #include "recorder/engine/asfwriter.h"
 #include "recorder/engine/capturesources.h"
+#include "recorder/engine/enginestate.h"
 #include "recorder/engine/formatplans.h"
 #include "recorder/engine/graphtoolkit.h"
 #include "recorder/engine/planhelpers.h"
-#include "recorder/engine/enginestate.h"
 
 namespace recorder {
 namespace {
@@ -19,7 +19,8 @@ using namespace plan;
 // The named-source case: a named capture source rather than the loopback.
 bool namedSourceCase(const EngineState& g) {
     const Settings& s = g.values;
-    return (g.request.vistaOrLater && s.Spekto == 0) || (!g.request.vistaOrLater && s.AudioGopher == 0);
+    return (g.request.vistaOrLater && s.Spekto == 0) ||
+           (!g.request.vistaOrLater && s.AudioGopher == 0);
 }
 
 bool loopbackCase(const EngineState& g) {
@@ -27,7 +28,8 @@ bool loopbackCase(const EngineState& g) {
 }
 
 int installWriter(EngineState& g) {
-    const HRESULT status = setupAsfWriter(g.profiles, g.request.outputFile, g.m_pGB.get(), g.AsfWriterFilter);
+    const HRESULT status =
+        setupAsfWriter(g.profiles, g.request.outputFile, g.m_pGB.get(), g.AsfWriterFilter);
     DebugTrace(QStringLiteral("\r\npASFWriter=0x%1").arg(quintptr(g.AsfWriterFilter.get()), 0, 16));
     if (FAILED(status)) {
         return fail(g, EngineStep::Writer, QStringLiteral("Cannot install ASF Writer"));
@@ -67,8 +69,9 @@ int WindowsMediaConnectionPlan(EngineState& g) {
     if (!s.VideoOnly) {
         if (namedSourceCase(g)) {
             if (!g.AudioSourceFilter) {
-                return fail(g, EngineStep::Join, QStringLiteral("Cannot find and connect any audio source. See "
-                                                    "audio troubleshoot in Settings."));
+                return fail(g, EngineStep::Join,
+                            QStringLiteral("Cannot find and connect any audio source. See "
+                                           "audio troubleshoot in Settings."));
             }
             const platform::media::PinPtr out =
                 GetPin(g.AudioSourceFilter, PinDirection::Output, s.AudioOutput);
@@ -93,7 +96,8 @@ int WindowsMediaConnectionPlan(EngineState& g) {
                 g.SampleGrabberFilter.reset();
                 g.Grabber.reset();
                 if (!join(g, g.ScreenSourceFilter, screen, g.TeeFilter, QStringLiteral("Input"))) {
-                    return fail(g, EngineStep::Join, QStringLiteral("Cannot connect Screen to Tee"));
+                    return fail(g, EngineStep::Join,
+                                QStringLiteral("Cannot connect Screen to Tee"));
                 }
             } else if (!joinOrSay(g, g.SampleGrabberFilter, "Output", g.TeeFilter, "Input",
                                   "Cannot connect SG to Tee")) {
@@ -143,7 +147,8 @@ int TestRecordingPlan(EngineState& g) {
     const QString screen = background ? QStringLiteral("Output") : QStringLiteral("Capture");
     if (!join(g, g.ScreenSourceFilter, screen, g.AsfWriterFilter,
               QStringLiteral("Video Input 01"))) {
-        return fail(g, EngineStep::Join, QStringLiteral("Cannot connect simple screen to ASF Encoder"));
+        return fail(g, EngineStep::Join,
+                    QStringLiteral("Cannot connect simple screen to ASF Encoder"));
     }
     if (namedSourceCase(g)) {
         g.AudioSourceFilter = addAudioInput(g, s.AudioSource);
@@ -153,7 +158,8 @@ int TestRecordingPlan(EngineState& g) {
         s.AudioOutput = QStringLiteral("Out");
     }
     if (!g.AudioSourceFilter) {
-        return fail(g, EngineStep::AudioSource, 
+        return fail(
+            g, EngineStep::AudioSource,
             QStringLiteral("Cannot install simple audio source %1 filter").arg(s.AudioSource));
     }
     if (!join(g, g.AudioSourceFilter, s.AudioOutput, g.AsfWriterFilter,

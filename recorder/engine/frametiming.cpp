@@ -2,8 +2,8 @@
 
 #include "platform/media/categories.h"
 #include "recorder/core/trace.h"
-#include "recorder/engine/graphtoolkit.h"
 #include "recorder/engine/enginestate.h"
+#include "recorder/engine/graphtoolkit.h"
 
 #include <cstdio>
 #include <cstring>

@@ -39,8 +39,7 @@ EngineOutcome RecordingEngine::build(const RecordingRequest& request) {
 EngineOutcome RecordingEngine::run() {
     EngineState& g = *d;
     g.outcome = EngineOutcome{};
-    const bool wasStopped =
-        !g.m_pMC || g.m_pMC->GetState() == platform::media::GraphState::Stopped;
+    const bool wasStopped = !g.m_pMC || g.m_pMC->GetState() == platform::media::GraphState::Stopped;
     EngineOutcome outcome;
     if (RunRecordingGraph(g)) {
         outcome.ok = true;

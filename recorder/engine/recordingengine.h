@@ -28,11 +28,11 @@ qint64 steadyNowMs();
 
 // Where the still picture is written and what it shows.
 struct StillRequest {
-    QRect area;          // screen rectangle; empty: the whole screen
-    QString folder;      // the picture is written there as "Still <date time>.bmp"
-    bool recordingRuns;  // a recording runs: the picture's window shows beside it
-    bool fullScreen;     // the recording takes the whole screen (no window then)
-    QRect desktop;       // the whole desktop
+    QRect area;         // screen rectangle; empty: the whole screen
+    QString folder;     // the picture is written there as "Still <date time>.bmp"
+    bool recordingRuns; // a recording runs: the picture's window shows beside it
+    bool fullScreen;    // the recording takes the whole screen (no window then)
+    QRect desktop;      // the whole desktop
 };
 
 class RecordingEngine {
@@ -84,13 +84,13 @@ public:
     qint64 runningSinceMs() const; // steadyNowMs() when the graph last started running
     qint64 startTime() const;      // ms since the epoch when the recording started running
     std::uintptr_t previewDialog() const;
-    QString lastError() const;     // the framework's last error text
-    QString failureText() const;   // what stopped the last recording by itself; empty when none
-    bool stopped() const;          // no graph runs or pauses
-    bool timesFrames() const;      // the graph has the frame-timing grabber
-    bool measuringFrames() const;  // the frame timing is attached to a running graph
+    QString lastError() const;      // the framework's last error text
+    QString failureText() const;    // what stopped the last recording by itself; empty when none
+    bool stopped() const;           // no graph runs or pauses
+    bool timesFrames() const;       // the graph has the frame-timing grabber
+    bool measuringFrames() const;   // the frame timing is attached to a running graph
     const void* stillGraph() const; // identity of the still-picture graph (a new one per picture)
-    GstElement* pipeline() const;  // the main graph's pipeline, for measurements
+    GstElement* pipeline() const;   // the main graph's pipeline, for measurements
 
 private:
     std::unique_ptr<EngineState> d;

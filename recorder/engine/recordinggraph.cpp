@@ -7,8 +7,8 @@
 #include "recorder/engine/capturerect.h"
 #include "recorder/engine/capturesources.h"
 #include "recorder/engine/dvdoptions.h"
-#include "recorder/engine/formatplans.h"
 #include "recorder/engine/enginestate.h"
+#include "recorder/engine/formatplans.h"
 #include "recorder/engine/wmprofilebuilder.h"
 
 #include <QDateTime>

@@ -31,21 +31,21 @@ struct ScreenFacts {
 };
 
 struct RecordingRequest {
-    Settings values;             // the settings record when the recording starts
-    QString outputFile;          // the file the recording writes
-    ScreenFacts screen;          // where the picture comes from
-    QString dataFolder;          // where the Windows Media profile file is written
-    int monitorCount = 1;        // monitors the settings know of
-    bool waveInMode = false;     // the sound comes from the wave-in push source
-    bool vistaOrLater = true;    // the newer sound system (loopback recording)
-    int mixSampleRate = 0;       // Hz of the sound output's mix; 0 when not checked
-    int dvdVideoBitrate = 0;     // kbit/s that keeps the set length on one DVD
-    bool dvdActive = false;      // the DVD path (the format, or the DVD options)
-    bool resizeActive = false;   // the picture is scaled to resizeWidth x resizeHeight
+    Settings values;           // the settings record when the recording starts
+    QString outputFile;        // the file the recording writes
+    ScreenFacts screen;        // where the picture comes from
+    QString dataFolder;        // where the Windows Media profile file is written
+    int monitorCount = 1;      // monitors the settings know of
+    bool waveInMode = false;   // the sound comes from the wave-in push source
+    bool vistaOrLater = true;  // the newer sound system (loopback recording)
+    int mixSampleRate = 0;     // Hz of the sound output's mix; 0 when not checked
+    int dvdVideoBitrate = 0;   // kbit/s that keeps the set length on one DVD
+    bool dvdActive = false;    // the DVD path (the format, or the DVD options)
+    bool resizeActive = false; // the picture is scaled to resizeWidth x resizeHeight
     int resizeWidth = 0;
     int resizeHeight = 0;
-    bool testRecording = false;  // the whole-screen Windows Media test recording
-    bool recordingRuns = false;  // a recording runs (the still picture's window follows it)
+    bool testRecording = false; // the whole-screen Windows Media test recording
+    bool recordingRuns = false; // a recording runs (the still picture's window follows it)
     // Set while a stop is under way; the frame timing stops measuring. Owned
     // by the caller, read on the streaming thread. May be null.
     const std::atomic<bool>* stopRequest = nullptr;
@@ -95,10 +95,10 @@ struct EngineMessage {
 
 struct EngineOutcome {
     bool ok = false;
-    EngineError error;                               // what failed when not ok
-    EngineQuestion question = EngineQuestion::None;  // not ok: asked first, then built again
-    QVector<EngineMessage> messages;                 // to show, in order
-    bool showAudioHints = false;   // after the messages: the sound set-up hints
+    EngineError error;                              // what failed when not ok
+    EngineQuestion question = EngineQuestion::None; // not ok: asked first, then built again
+    QVector<EngineMessage> messages;                // to show, in order
+    bool showAudioHints = false;                    // after the messages: the sound set-up hints
     bool forgetAudioSource = false; // the named sound source cannot record: clear it
     // The settings as the build used them (rectangle, frame rate, video
     // set-up, sound pin, codec); the caller copies what it keeps.

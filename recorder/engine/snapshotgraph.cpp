@@ -3,8 +3,8 @@
 #include "platform/media/categories.h"
 #include "platform/media/stillpicture.h"
 #include "recorder/core/trace.h"
-#include "recorder/engine/graphtoolkit.h"
 #include "recorder/engine/enginestate.h"
+#include "recorder/engine/graphtoolkit.h"
 
 #include <chrono>
 #include <thread>
@@ -73,8 +73,8 @@ int TakeStillPicture(EngineState& g, const StillRequest& still) {
     g.StillFilter = AddFilterByName(g.m_pGB1.get(), platform::media::CLSID_LegacyAmFilterCategory,
                                     QStringLiteral("ZovOve"));
     if (!g.StillFilter) {
-        return fail(g, EngineStep::StillPicture, 
-            QStringLiteral("Cannot install %1 filter").arg(QStringLiteral("Still Filter")));
+        return fail(g, EngineStep::StillPicture,
+                    QStringLiteral("Cannot install %1 filter").arg(QStringLiteral("Still Filter")));
     }
     g.RendererFilter =
         AddFilterByName(g.m_pGB1.get(), platform::media::CLSID_LegacyAmFilterCategory,

@@ -52,10 +52,10 @@ public:
     static constexpr int kProfileChars = 10000; // ProfileText, in UTF-16 units
     static constexpr char kProfileFileName[] = "KemoProf.prx";
 
-    QString DataFolder;                              // where the profile file is written
-    int WmvCodecIndex = 0;                           // set by the dispatcher
-    QStringList Messages; // what went wrong, in order, for the user; the caller shows them
-    QString ProfileText;                             // the last formatted template
+    QString DataFolder;    // where the profile file is written
+    int WmvCodecIndex = 0; // set by the dispatcher
+    QStringList Messages;  // what went wrong, in order, for the user; the caller shows them
+    QString ProfileText;   // the last formatted template
     std::shared_ptr<const WmProfile> CurrentProfile; // the last loaded profile
 
     // 1 written, 0 not (bad arguments: no file, no message; a file that

@@ -1,11 +1,11 @@
 #include "recorder/panel/settingsvalidation.h"
 
 #include "platform/core/messagebox.h"
+#include "recorder/control/dvdbitrate.h"
 #include "recorder/core/formats.h"
 #include "recorder/core/settingsformat.h"
 #include "recorder/core/settingsstore.h"
 #include "recorder/core/startupfacts.h"
-#include "recorder/panel/dvdbitrate.h"
 #include "recorder/panel/formatchoice.h"
 #include "recorder/panel/presets.h"
 #include "recorder/panel/timelimit.h"

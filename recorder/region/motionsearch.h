@@ -8,8 +8,8 @@
 // MotionSearchEnvironment, so the whole search runs on synthetic frames in
 // tests. run() blocks; start it on a thread of its own. One run per object.
 
-#include "recorder/region/motionscan.h"
 #include "recorder/core/screenrect.h"
+#include "recorder/region/motionscan.h"
 
 #include <QString>
 

@@ -8,9 +8,9 @@
 #include "platform/desktop/playsound.h"
 #include "platform/media/pulsedevices.h"
 #include "recorder/audio/auxprograms.h"
-#include "recorder/audio/uaddlg.h"
-#include "recorder/core/settingsstore.h"
+#include "recorder/audio/windows/uaddlg.h"
 #include "recorder/core/audiostate.h"
+#include "recorder/core/settingsstore.h"
 #include "tests/support/programrunner.h"
 
 #include <QCheckBox>

@@ -5,12 +5,12 @@
 #include "audioworld.h"
 
 #include "platform/bus/windowbus.h"
-#include "recorder/audio/audiotestdlg.h"
 #include "recorder/audio/devicechecks.h"
 #include "recorder/audio/sourcediscovery.h"
 #include "recorder/audio/speakerinput.h"
-#include "recorder/core/settingsstore.h"
+#include "recorder/audio/windows/audiotestdlg.h"
 #include "recorder/core/audiostate.h"
+#include "recorder/core/settingsstore.h"
 #include "tests/support/programrunner.h"
 
 #include <QComboBox>

@@ -3,7 +3,7 @@
 
 #include "recorder/core/messages.h"
 #include "recorder/core/messagesenders.h"
-#include "recorder/panel/messagewiring.h"
+#include "recorder/panel/windows/messagewiring.h"
 
 #include "platform/bus/windowbus.h"
 #include "platform/desktop/hotkeys.h"

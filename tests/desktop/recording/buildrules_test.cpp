@@ -2,8 +2,8 @@
 
 #include "recordingworld.h"
 
-#include "recorder/core/settingsstore.h"
 #include "recorder/core/audiostate.h"
+#include "recorder/core/settingsstore.h"
 #include "recorder/engine/recordingengine.h"
 #include "recorder/engine/recordinggraph.h"
 #include "recorder/engine/wmprofilebuilder.h"
@@ -79,8 +79,9 @@ TEST_F(RecordingWorld, BuildsThatStopBeforeAFileIsMade) {
         const QString none = settings().RecordingFolder + QStringLiteral("/none");
         EXPECT_EQ(start(none), 0);
         EXPECT_EQ(world.shownMessages().join(u'|'), QLatin1String(c.message));
-        EXPECT_FALSE(QFileInfo::exists(settingsStore().DataFolder + QStringLiteral("/") +
-                                       QLatin1String(recorder::WmProfileBuilder::kProfileFileName)));
+        EXPECT_FALSE(
+            QFileInfo::exists(settingsStore().DataFolder + QStringLiteral("/") +
+                              QLatin1String(recorder::WmProfileBuilder::kProfileFileName)));
         EXPECT_FALSE(QFileInfo::exists(none));
         engine.reset();
     }

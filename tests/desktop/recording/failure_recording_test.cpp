@@ -100,8 +100,7 @@ TEST_F(RecordingWorld, FullDiskStopsTheRecordingAndKeepsWhatWasWritten) {
     settings().VideoBitrate = 6000;
     settingsStore().saveSettings();
     const QString file = folder + QStringLiteral("/full.mpg");
-    ASSERT_EQ(start(file), 1)
-        << world.shownMessages().join(u'|').toStdString();
+    ASSERT_EQ(start(file), 1) << world.shownMessages().join(u'|').toStdString();
     ASSERT_TRUE(waitUntil([&] { return !failure.isEmpty(); }, 30000)) << "no failure reported";
     EXPECT_TRUE(engine.stopped());
     EXPECT_EQ(engine.failureText(), failure);

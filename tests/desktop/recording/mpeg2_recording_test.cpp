@@ -2,7 +2,7 @@
 
 #include "recordingworld.h"
 
-#include "recorder/panel/dvdbitrate.h"
+#include "recorder/control/dvdbitrate.h"
 #include "recorder/core/settingsstore.h"
 #include "recorder/engine/dvdoptions.h"
 #include "recorder/engine/recordingengine.h"

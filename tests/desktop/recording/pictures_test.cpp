@@ -6,7 +6,7 @@
 #include "platform/mediaui/mediaui.h"
 #include "recorder/core/settingsstore.h"
 #include "recorder/engine/recordingengine.h"
-#include "recorder/panel/vpdlg.h"
+#include "recorder/panel/windows/vpdlg.h"
 
 #include <QApplication>
 #include <QDir>
@@ -116,7 +116,7 @@ TEST_F(RecordingWorld, StillPicturesShowTheScreenAndStartFromAFreshGraph) {
         const recorder::EngineOutcome taken =
             engine.takeStillPicture(stillOfSettings(request.screen.DesktopBounds, false));
         ASSERT_TRUE(taken.ok) << (taken.messages.isEmpty() ? std::string()
-                                                          : taken.messages[0].text.toStdString());
+                                                           : taken.messages[0].text.toStdString());
         ASSERT_TRUE(waitUntil([&] { return stillPictures().size() == picture; }, 5000));
         const QImage still(settingsStore().StillFolder + u'/' + stillPictures().last());
         const QImage screen =

@@ -4,10 +4,10 @@
 // recording of a given length through the engine as the recorder makes it.
 
 #include "platform/bus/windowbus.h"
+#include "recorder/control/recordingstart.h"
 #include "recorder/core/settings.h"
 #include "recorder/engine/recordingengine.h"
-#include "recorder/panel/recordingstart.h"
-#include "recorder/panel/vpdlg.h"
+#include "recorder/panel/windows/vpdlg.h"
 #include "tests/support/mediaprobe.h"
 #include "tests/support/programrunner.h"
 #include "tests/support/tempworld.h"

@@ -4,9 +4,9 @@
 
 #include "platform/core/knownfolders.h"
 #include "recorder/core/settingsstore.h"
-#include "recorder/recordings/recordingslist.h"
 #include "recorder/recordings/recordingsshell.h"
-#include "recorder/recordings/viewdlg.h"
+#include "recorder/recordings/windows/recordingslist.h"
+#include "recorder/recordings/windows/viewdlg.h"
 #include "tests/support/programrunner.h"
 #include "tests/support/tempworld.h"
 

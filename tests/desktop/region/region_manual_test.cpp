@@ -4,7 +4,7 @@
 
 #include "recorder/core/settingsstore.h"
 #include "recorder/core/startupfacts.h"
-#include "recorder/region/manualmarking.h"
+#include "recorder/region/windows/manualmarking.h"
 #include "tests/desktop/region/testwindows.h"
 #include "tests/support/programrunner.h"
 #include "tests/support/tempworld.h"

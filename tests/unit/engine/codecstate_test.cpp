@@ -5,10 +5,10 @@
 #include "platform/media/categories.h"
 #include "platform/media/devenum.h"
 #include "recorder/core/settingsstore.h"
-#include "recorder/panel/codecsdlg.h"
 #include "recorder/engine/codecstate.h"
 #include "recorder/engine/graphtoolkit.h"
 #include "recorder/engine/snapshotgraph.h"
+#include "recorder/panel/windows/codecsdlg.h"
 #include "tests/support/tempworld.h"
 
 #include <gtest/gtest.h>
@@ -134,7 +134,8 @@ TEST_F(CodecStates, WithoutAStateFileTheCodecsDialogOpens) {
     ASSERT_EQ(world.shownMessages().size(), 1);
     EXPECT_TRUE(world.shownMessages().first().endsWith(QLatin1String(" properties")));
     EXPECT_EQ(HeldCodecState(), stateOf(*codec));
-    EXPECT_FALSE(QFile::exists(codecStatePath(settings().VideoCodec))) << "only Configure stores a file";
+    EXPECT_FALSE(QFile::exists(codecStatePath(settings().VideoCodec)))
+        << "only Configure stores a file";
 }
 
 TEST_F(CodecStates, TheHeldStateOrTheDialog) {

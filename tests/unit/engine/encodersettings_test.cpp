@@ -1,8 +1,8 @@
+#include "recorder/control/dvdbitrate.h"
 #include "recorder/core/settingsstore.h"
 #include "recorder/engine/capturerect.h"
 #include "recorder/engine/dvdoptions.h"
 #include "recorder/engine/encoderparameters.h"
-#include "recorder/panel/dvdbitrate.h"
 #include "tests/support/tempworld.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The recording control's plain rules: file names and the status text.
 
-#include "recorder/panel/recordingnames.h"
-#include "recorder/panel/statustext.h"
+#include "recorder/control/recordingnames.h"
+#include "recorder/control/statustext.h"
 #include "recorder/region/watchedwindow.h"
 #include "tests/support/tempworld.h"
 

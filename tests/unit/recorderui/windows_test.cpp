@@ -1,8 +1,8 @@
 // The recorder's small windows, drawn off screen.
 
-#include "recorder/core/aboutdlg.h"
-#include "recorder/core/mainwindow.h"
-#include "recorder/core/splashdlg.h"
+#include "recorder/core/windows/aboutdlg.h"
+#include "recorder/core/windows/mainwindow.h"
+#include "recorder/core/windows/splashdlg.h"
 
 #include <gtest/gtest.h>
 

@@ -4,11 +4,11 @@
 #include "recordingsworld.h"
 
 #include "recorder/core/settingsstore.h"
-#include "recorder/recordings/changedlg.h"
 #include "recorder/recordings/dvdauthoring.h"
-#include "recorder/recordings/makedvddlg.h"
-#include "recorder/recordings/recordingslist.h"
-#include "recorder/recordings/viewdlg.h"
+#include "recorder/recordings/windows/changedlg.h"
+#include "recorder/recordings/windows/makedvddlg.h"
+#include "recorder/recordings/windows/recordingslist.h"
+#include "recorder/recordings/windows/viewdlg.h"
 #include "tests/support/programrunner.h"
 
 #include <QApplication>

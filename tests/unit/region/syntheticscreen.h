@@ -2,8 +2,8 @@
 // A synthetic screen for the search tests: a still grey desktop with areas
 // whose pixels change at every copy, written into bottom-up frames.
 
-#include "recorder/region/motionscan.h"
 #include "recorder/core/screenrect.h"
+#include "recorder/region/motionscan.h"
 
 #include <QVector>
 

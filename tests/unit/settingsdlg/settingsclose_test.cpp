@@ -1,6 +1,6 @@
 #include "settingsworld.h"
 
-#include "recorder/panel/dvdbitrate.h"
+#include "recorder/control/dvdbitrate.h"
 #include "recorder/engine/dvdoptions.h"
 #include "recorder/panel/settingsvalidation.h"
 

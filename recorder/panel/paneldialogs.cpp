@@ -1,9 +1,0 @@
-#include "recorder/panel/paneldialogs.h"
-
-namespace recorder {
-
-QString unavailableDialogText(const QString& what) {
-    return QStringLiteral("%1 is not available in this version").arg(what);
-}
-
-} // namespace recorder

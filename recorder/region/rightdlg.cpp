@@ -1,9 +1,0 @@
-#include "recorder/region/rightdlg.h"
-
-namespace recorder {
-
-RightDlg::RightDlg() : CornerMarker(1002, "MARKER_RED", 425) {
-    setObjectName(QStringLiteral("RightDlg"));
-}
-
-} // namespace recorder
