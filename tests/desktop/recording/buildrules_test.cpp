@@ -5,10 +5,11 @@
 #include "recorder/core/audiostate.h"
 #include "recorder/core/settingsstore.h"
 #include "recorder/engine/recordingengine.h"
-#include "recorder/engine/recordinggraph.h"
 #include "recorder/engine/wmprofilebuilder.h"
 #include "tests/support/mediaprobe.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 
 using recorder::settingsStore;
@@ -140,6 +141,131 @@ TEST_F(RecordingWorld, OddFrameRatesPerScreenSource) {
         ASSERT_TRUE(p.video());
         EXPECT_NEAR(p.video()->frameRate, c.fileRate, 0.01);
         EXPECT_FLOAT_EQ(settings().FrameRate, c.settingAfter);
+        engine.reset();
+    }
+}
+
+// The engine shows nothing itself: what stopped a build comes back as the
+// step, the filter and the text, and the start shows that text.
+TEST_F(RecordingWorld, AFailedBuildSaysWhichStepAndFilter) {
+    struct Case {
+        const char* what;
+        int protocol;
+        QString codec;
+        recorder::EngineStep step;
+        const char* filter;
+        const char* message;
+    } cases[] = {
+        {"an unknown format",
+         9,
+         {},
+         recorder::EngineStep::Format,
+         "",
+         "Unknown recording format 9. Choose a format in Settings."},
+        {"a codec that is not installed", 6, QStringLiteral("No Such Codec"),
+         recorder::EngineStep::Encoder, "", "Cannot install codec No Such Codec"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        world.clearShownMessages();
+        settings().Protocol = c.protocol;
+        settings().VideoCodec = c.codec;
+        const recorder::EngineOutcome outcome = engine.build(recorder::requestFromSettings(
+            settings().RecordingFolder + QStringLiteral("/none"), request.screen));
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_EQ(outcome.error.step, c.step);
+        EXPECT_EQ(outcome.error.filter, QLatin1String(c.filter));
+        ASSERT_EQ(outcome.messages.size(), 1);
+        EXPECT_EQ(outcome.messages[0].text, QLatin1String(c.message));
+        EXPECT_TRUE(world.shownMessages().isEmpty()) << "the engine showed a message itself";
+        engine.reset();
+    }
+}
+
+// A question the build cannot answer ends it; the start asks it and builds
+// again with the answer, or records nothing.
+TEST_F(RecordingWorld, QuestionsOfABuildAreAskedAndAnswered) {
+    struct Case {
+        const char* what;
+        int spekto;         // 1: the loopback source, which needs no name
+        const char* answer; // to the first question
+        bool searchFinds;   // the speaker-source search stores a source
+        bool records;
+        bool withSound;
+        QStringList messages; // shown, in order
+    } cases[] = {
+        {"no sound set up, picture only: yes",
+         1,
+         "yes",
+         false,
+         true,
+         false,
+         {QStringLiteral(
+             "Audio is not setup for recording. \\n\\nContinue recording video only?")}},
+        {"no sound set up, picture only: no",
+         1,
+         "no",
+         false,
+         false,
+         false,
+         {QStringLiteral(
+             "Audio is not setup for recording. \\n\\nContinue recording video only?")}},
+        {"no source named, the search finds one",
+         0,
+         "ok",
+         true,
+         true,
+         true,
+         {QStringLiteral("Audio recording is not setup. Click OK to search for an audio source "
+                         "that can record speaker sound.")}},
+        {"no source named, the search finds none",
+         0,
+         "ok",
+         false,
+         false,
+         false,
+         {QStringLiteral("Audio recording is not setup. Click OK to search for an audio source "
+                         "that can record speaker sound."),
+          QStringLiteral("Could not setup audio recording. You can disable audio recording in "
+                         "Settings. See Audio Troubleshooting under Help.")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        world.clearShownMessages();
+        world.answer({QLatin1String(c.answer)});
+        settings().Protocol = 0;
+        settings().VideoOnly = 0;
+        settings().Spekto = c.spekto;
+        settings().AudioSource.clear();
+        settings().AudioOutput.clear();
+        settingsStore().saveSettings();
+        recorder::StartHelp help;
+        help.searchAudioSource = [this, &c] {
+            if (!c.searchFinds)
+                return false;
+            settings().AudioSource = QStringLiteral("Monitor of Speakers");
+            settings().AudioOutput = QStringLiteral("Capture");
+            return true;
+        };
+        request.outputFile =
+            settings().RecordingFolder + QStringLiteral("/asked%1.mpg").arg(c.spekto);
+        QFile::remove(request.outputFile);
+        const int started = recorder::startRecording(engine, request, help);
+        EXPECT_EQ(world.shownMessages(), c.messages);
+        ASSERT_EQ(started == 1, c.records);
+        if (!c.records) {
+            EXPECT_FALSE(QFileInfo::exists(request.outputFile));
+            engine.reset();
+            continue;
+        }
+        QElapsedTimer running;
+        running.start();
+        testsupport::waitUntil([&] { return running.elapsed() >= 2000; }, 3000);
+        engine.stop();
+        const auto p = probeFile(request.outputFile);
+        ASSERT_TRUE(p.ok) << p.error.toStdString();
+        EXPECT_TRUE(p.video());
+        EXPECT_EQ(p.audioCount(), c.withSound ? 1 : 0);
         engine.reset();
     }
 }
