@@ -104,8 +104,9 @@ StartHelp RecordingControl::startHelp() const {
     return help;
 }
 
-RecordingControl::RecordingControl(EngineHost& windows, audio::HintsWindow& hints, QObject* parent)
-    : QObject(parent), hints_(hints), relay_{windows, *this}, engine_(relay_) {
+RecordingControl::RecordingControl(RecordingHost& host, EngineHost& windows,
+                                   audio::HintsWindow& hints, QObject* parent)
+    : QObject(parent), host_(host), hints_(hints), relay_{windows, *this}, engine_(relay_) {
     conversionWindow_.owner = this;
     connect(&conversionPoll_, &QTimer::timeout, this, &RecordingControl::pollConversion);
 }
@@ -129,24 +130,20 @@ int RecordingControl::pauseState() const {
 
 void RecordingControl::setStatus(const QString& text) {
     statusText_ = text;
-    if (hooks.setStatusText)
-        hooks.setStatusText(text);
+    host_.setStatusText(text);
 }
 
 void RecordingControl::setStatusWindow(const QString& text) {
     statusWindowText_ = text;
-    if (hooks.setStatusWindowText)
-        hooks.setStatusWindowText(text);
+    host_.setStatusWindowText(text);
 }
 
 void RecordingControl::stopTimer() {
-    if (hooks.stopTimer1)
-        hooks.stopTimer1();
+    host_.stopTimer1();
 }
 
 void RecordingControl::restartTimer() {
-    if (hooks.restartTimer1)
-        hooks.restartTimer1();
+    host_.restartTimer1();
 }
 
 // ---- The record/stop action -------------------------------------------------
@@ -162,9 +159,9 @@ bool RecordingControl::preStartChecks() {
             platform::MB_YESNO) == platform::IDNO)
         return false;
     if (s.HideWindow) {
-        const ScreenFacts screen = hooks.screenFacts ? hooks.screenFacts() : ScreenFacts{};
+        const ScreenFacts screen = host_.screenFacts();
         const bool shown = screen.PickedWindow && !screen.PickedWindowTitle.isEmpty() &&
-                           (!hooks.windowShown || hooks.windowShown(screen.PickedWindowTitle));
+                           host_.windowShown(screen.PickedWindowTitle);
         if (!shown) {
             platform::messageBox(QStringLiteral("No window is selected. Click the window you want "
                                                 "to record (outside video area)."));
@@ -180,18 +177,17 @@ bool RecordingControl::preStartChecks() {
             return false;
         }
     }
-    if (hooks.movePointer) {
-        const ScreenFacts screen = hooks.screenFacts ? hooks.screenFacts() : ScreenFacts{};
-        const QRect d = screen.DesktopBounds;
+    {
+        const QRect d = host_.screenFacts().DesktopBounds;
         // Out of the picture: past the desktop's right edge, above its bottom.
-        hooks.movePointer(QPoint(d.left() + d.width() + 50, d.top() + d.height() - 50));
+        host_.movePointer(QPoint(d.left() + d.width() + 50, d.top() + d.height() - 50));
     }
     lowestFps_ = int(s.FrameRate);
     emptySizeCount_ = 0;
     slowCount_ = 0;
     ticks_ = 0;
     if (s.Screen == 1) {
-        const ScreenFacts screen = hooks.screenFacts ? hooks.screenFacts() : ScreenFacts{};
+        const ScreenFacts screen = host_.screenFacts();
         const int right = screen.DesktopBounds.isNull()
                               ? std::numeric_limits<int>::max()
                               : screen.DesktopBounds.left() + screen.DesktopBounds.width();
@@ -252,15 +248,13 @@ void RecordingControl::recordToggle() {
         // the pending start is withdrawn.
         state.StopRequest = false;
         state.StartRequest = false;
-        if (hooks.setRecordButton)
-            hooks.setRecordButton(false);
+        host_.setRecordButton(false);
         setStatus(QStringLiteral("Recording canceled"));
         restartTimer();
         return;
     }
     if (!state.Recording && !preStartChecks()) {
-        if (hooks.setRecordButton)
-            hooks.setRecordButton(false);
+        host_.setRecordButton(false);
         // The tick that took the request stopped the timer: the panel goes
         // on ticking, and the next request is heard.
         restartTimer();
@@ -303,17 +297,15 @@ void RecordingControl::stopPath() {
 }
 
 void RecordingControl::afterStop() {
-    if (hooks.setRecordButton)
-        hooks.setRecordButton(false);
+    host_.setRecordButton(false);
     const Settings& s = settings();
     StartupFacts& f = facts();
     if (f.StartedByScheduler && !scheduledOpen().address.isEmpty() && !browserTitle_.isEmpty() &&
         s.CloseBr)
         closeScheduledBrowser();
     if (s.MakeDVD && formatDescriptor(s.Protocol).dvd) {
-        if (hooks.openRecordingsListForDvd)
-            hooks.openRecordingsListForDvd();
-        else // the recordings list that makes DVD folders is not part of this program yet
+        if (!host_.openRecordingsListForDvd())
+            // the recordings list that makes DVD folders is not part of this program yet
             setStatus(QStringLiteral("DVD folders are not made yet: no recordings list"));
     }
     startWindowWatch();
@@ -332,12 +324,10 @@ void RecordingControl::startPath() {
     if (!s.RecordingFolder.isEmpty() && !makeFileName()) {
         platform::messageBox(QStringLiteral("Cannot make file name"));
         state.Recording = false;
-        if (hooks.setRecordButton)
-            hooks.setRecordButton(false);
+        host_.setRecordButton(false);
         return;
     }
-    if (hooks.closeMarkerWindow)
-        hooks.closeMarkerWindow();
+    host_.closeMarkerWindow();
     if (f.IsVistaOrLater && s.Spekto == 2) {
         s.Spekto = 1;
         s.AudioSource = QStringLiteral("VarAru5");
@@ -346,16 +336,13 @@ void RecordingControl::startPath() {
         s.VideoOnly = 0;
         store.saveSettings();
     }
-    if (hooks.setRecordButton)
-        hooks.setRecordButton(true);
+    host_.setRecordButton(true);
     if (s.RecordingFolder.isEmpty()) {
-        if (hooks.setRecordButton)
-            hooks.setRecordButton(false);
+        host_.setRecordButton(false);
         platform::messageBox(QStringLiteral("The recording folder is not specified. Click OK to "
                                             "continue and choose a folder to save recordings"));
-        if (hooks.openSettingsDialog)
-            hooks.openSettingsDialog();
-        else // the settings dialog is not part of this program yet
+        if (!host_.openSettingsDialog())
+            // the settings dialog is not part of this program yet
             setStatus(QStringLiteral("Set \"Recording Folder: \" in Settings.ini"));
         return;
     }
@@ -371,39 +358,32 @@ void RecordingControl::startPath() {
     if (f.IsVistaOrLater && s.BasicTheme == 1)
         startThemeSwitcher(ThemeJob::BasicTheme, this, [](bool) {});
     setStatus(QStringLiteral("Initialize recording..."));
-    if (s.Hide && startedByHotKey_ && hooks.hidePanel)
-        hooks.hidePanel();
-    if (hooks.showMarkers)
-        hooks.showMarkers(false);
-    if (s.HideWindow && !s.ShowInfo && hooks.showBackgroundModeHint)
-        hooks.showBackgroundModeHint();
-    if (panelMayBeRecorded() && hooks.askContinueRecording && !hooks.askContinueRecording()) {
+    if (s.Hide && startedByHotKey_)
+        host_.hidePanel();
+    host_.showMarkers(false);
+    if (s.HideWindow && !s.ShowInfo)
+        host_.showBackgroundModeHint();
+    if (panelMayBeRecorded() && !host_.askContinueRecording()) {
         // "Setup": the panel's behaviour while recording is chosen instead.
-        if (hooks.setRecordButton)
-            hooks.setRecordButton(false);
-        if (hooks.showMarkers)
-            hooks.showMarkers(true);
-        if (hooks.restorePanel)
-            hooks.restorePanel();
-        if (hooks.openHideModeDialog)
-            hooks.openHideModeDialog();
+        host_.setRecordButton(false);
+        host_.showMarkers(true);
+        host_.restorePanel();
+        host_.openHideModeDialog();
         return;
     }
     state.Recording = true;
     RecordingRequest request;
     request.outputFile = recordingPath_;
-    if (hooks.screenFacts)
-        request.screen = hooks.screenFacts();
+    request.screen = host_.screenFacts();
     request.recordingRuns = true;
     request.stopRequest = &state.StopRequest;
     request.testRecording = testRecordingRequested_;
     testRecordingRequested_ = false;
     // The recorder's own windows stay out of the picture.
-    if (hooks.clearRecordingView)
-        hooks.clearRecordingView();
+    host_.clearRecordingView();
     if (startRecording(engine_, request, startHelp())) {
-        if (settings().Hide == 2 && hooks.minimizePanel)
-            hooks.minimizePanel();
+        if (settings().Hide == 2)
+            host_.minimizePanel();
         startSilenceProgram(this);
         if (s.MaxFileTime > 0)
             engine_.limit(s.MaxFileTime);
@@ -423,10 +403,10 @@ void RecordingControl::startPath() {
 bool RecordingControl::panelMayBeRecorded() const {
     const Settings& s = settings();
     const StartupFacts& f = facts();
-    if (!hooks.panelLeft || s.HideWindow || s.Hide == 1 || f.StartedByScheduler ||
-        !(s.ShowMsg & 1) || !(f.IsWindows8 || s.BasicTheme == 0))
+    if (s.HideWindow || s.Hide == 1 || f.StartedByScheduler || !(s.ShowMsg & 1) ||
+        !(f.IsWindows8 || s.BasicTheme == 0))
         return false;
-    const int left = hooks.panelLeft();
+    const int left = host_.panelLeft();
     return left > s.xTop && left < s.xBottom;
 }
 
@@ -436,9 +416,9 @@ int RecordingControl::makeFileName() {
     const Settings& s = settings();
     const StartupFacts& f = facts();
     QString base = f.RequestedFile;
-    if (base.isEmpty() && s.HideWindow && hooks.screenFacts) {
+    if (base.isEmpty() && s.HideWindow) {
         // Background mode names the recording after the picked window.
-        const ScreenFacts screen = hooks.screenFacts();
+        const ScreenFacts screen = host_.screenFacts();
         if (screen.PickedWindow)
             base = cleanRecordingName(screen.PickedWindowTitle).left(100);
     }
@@ -457,8 +437,7 @@ void RecordingControl::startManagedRecording() {
     const auto launched = [this](bool ok) {
         if (ok)
             return;
-        if (hooks.setRecordButton)
-            hooks.setRecordButton(false);
+        host_.setRecordButton(false);
         platform::messageBox(QStringLiteral("Cannot start the Universal Audio Driver"));
     };
     if (!captureProcessRuns()) {
@@ -512,17 +491,15 @@ int RecordingControl::startExternalCapture() {
         platform::programPath(QStringLiteral("PLQapx")), arguments, platform::ShowCommand::Hidden);
     if (!started.started)
         return 0;
-    if (hooks.clearRecordingView)
-        hooks.clearRecordingView();
+    host_.clearRecordingView();
     recordingState().Recording = true;
     setStatus(QStringLiteral("Initialize recording..."));
     setStatusWindow(QStringLiteral("Recording starts when audio is detected. If there is audio but "
                                    "recording does not start refresh your browser or media "
                                    "player."));
-    if (s.Hide && startedByHotKey_ && hooks.hidePanel)
-        hooks.hidePanel();
-    if (hooks.showMarkers)
-        hooks.showMarkers(false);
+    if (s.Hide && startedByHotKey_)
+        host_.hidePanel();
+    host_.showMarkers(false);
     startTime_ = nowMs();
     if (facts().IsVistaOrLater && s.BasicTheme == 1)
         startThemeSwitcher(ThemeJob::BasicTheme, this, [](bool) {});
@@ -561,29 +538,21 @@ void RecordingControl::finishClosing() {
                             ? QStringLiteral("Closing recording.\r\nPlease wait...This could take "
                                              "a few moments.")
                             : QStringLiteral("Closing recording.\r\nPlease wait..."));
-    if (hooks.setRecordButton)
-        hooks.setRecordButton(false);
-    if (hooks.setPauseButton)
-        hooks.setPauseButton(false);
+    host_.setRecordButton(false);
+    host_.setPauseButton(false);
     stopTimer();
-    if (hooks.setPanelTitle)
-        hooks.setPanelTitle(title(titles::kPanel));
+    host_.setPanelTitle(title(titles::kPanel));
     if (ownGraph && engine_.hasGraph()) {
-        if (hooks.setStatusWindowText) {
-            hooks.setStatusWindowText(QString());
-            hooks.setStatusWindowText(QStringLiteral("Stopping. Please wait..."));
-        }
+        host_.setStatusWindowText(QString());
+        host_.setStatusWindowText(QStringLiteral("Stopping. Please wait..."));
         engine_.stop();
         engine_.closePreview();
         engine_.reset();
     }
     // Back only once nothing is recorded any more.
-    if (hooks.restoreRecordingView)
-        hooks.restoreRecordingView();
-    if (hooks.restorePanel)
-        hooks.restorePanel();
-    if (hooks.showMarkers)
-        hooks.showMarkers(true);
+    host_.restoreRecordingView();
+    host_.restorePanel();
+    host_.showMarkers(true);
     state.Recording = false;
     state.PauseState = 0;
     if (ownGraph && formatDescriptor(s.Protocol).asf) {
@@ -593,8 +562,7 @@ void RecordingControl::finishClosing() {
     }
     setStatus(QStringLiteral("Recording Stopped: %1 MB")
                   .arg(QString::number(double(fileLength()) / 1048576.0, 'f', 2)));
-    if (hooks.removeStatusWindow)
-        hooks.removeStatusWindow();
+    host_.removeStatusWindow();
     statusWindowText_.clear();
     pausedMs_ = 0;
     emit recordingClosed(recordingPath_);
@@ -693,21 +661,19 @@ bool RecordingControl::takeRequests() {
                 engine_.pause();
             else
                 platform::sendMessage(capture, screenCaptureMessage(), 600, 500);
-            if (hooks.setPauseButton)
-                hooks.setPauseButton(true);
-            if (hooks.restorePanel)
-                hooks.restorePanel();
-            previewShownBeforePause_ = hooks.previewShown && hooks.previewShown();
-            if (settings().VideoPreview && hooks.setPreviewShown)
-                hooks.setPreviewShown(true);
+            host_.setPauseButton(true);
+            host_.restorePanel();
+            previewShownBeforePause_ = host_.previewShown();
+            if (settings().VideoPreview)
+                host_.setPreviewShown(true);
             startWindowWatch();
             restartTimer();
             break;
         case 3:
             stopTimer();
             // The preview goes back to how the recording showed it.
-            if (!previewShownBeforePause_ && hooks.setPreviewShown)
-                hooks.setPreviewShown(false);
+            if (!previewShownBeforePause_)
+                host_.setPreviewShown(false);
             state.PauseState = 0;
             // Paused time by the clock: ticks can come late, a clock does not.
             pausedMs_ += nowMs() - pausedSinceMs_;
@@ -717,8 +683,7 @@ bool RecordingControl::takeRequests() {
                 showOutcome(resumed, startHelp());
                 if (resumed.ok) {
                     startSilenceProgram(this);
-                    if (hooks.setPauseButton)
-                        hooks.setPauseButton(false);
+                    host_.setPauseButton(false);
                 }
             } else {
                 platform::sendMessage(capture, screenCaptureMessage(), 700, 500);
@@ -758,12 +723,10 @@ void RecordingControl::supervise() {
     Settings& s = store.record;
     if (s.KeepAlive == 1) {
         s.KeepAlive = 2; // in memory: back to 1 when paused or stopped
-        if (hooks.movePointer && hooks.screenFacts) {
-            const QRect d = hooks.screenFacts().DesktopBounds;
-            hooks.movePointer(QPoint(d.center().x(), d.top() + d.height() + 50));
-        }
-    } else if (s.KeepAlive == 2 && hooks.nudgePointer) {
-        hooks.nudgePointer(0, 2);
+        const QRect d = host_.screenFacts().DesktopBounds;
+        host_.movePointer(QPoint(d.center().x(), d.top() + d.height() + 50));
+    } else if (s.KeepAlive == 2) {
+        host_.nudgePointer(0, 2);
     }
     const qint64 length = fileLength();
     const bool fileThere = QFileInfo::exists(recordingPath_);
@@ -812,8 +775,7 @@ void RecordingControl::supervise() {
     // is when the recording is closed.
     if (s.MaxFileTime > 0 && now >= startTime_ + qint64(s.MaxFileTime) * 1000 + pausedMs_) {
         stopForLimit(QStringLiteral("Recording Stopped. File time exceeded"));
-        if (hooks.setPanelTitle)
-            hooks.setPanelTitle(title(titles::kPanel));
+        host_.setPanelTitle(title(titles::kPanel));
         return;
     }
     StatusFacts f;
@@ -847,8 +809,7 @@ void RecordingControl::stopForLimit(const QString& text) {
     const bool scheduled = facts().StartedByScheduler;
     recordToggle();
     if (!scheduled) {
-        if (hooks.playSound)
-            hooks.playSound(platform::programPath(QStringLiteral("ding.wav")));
+        host_.playSound(platform::programPath(QStringLiteral("ding.wav")));
         setStatus(text);
     }
     facts().StartedByScheduler = false;
@@ -863,10 +824,8 @@ void RecordingControl::onRecordStopPause(qint64 wParam, qint64) {
         if (state.Recording && state.PauseState == 0) {
             state.PauseState = 1;
         } else if (state.Recording && state.PauseState == 2) {
-            if (hooks.hidePanel)
-                hooks.hidePanel();
-            if (hooks.setPreviewShown)
-                hooks.setPreviewShown(false);
+            host_.hidePanel();
+            host_.setPreviewShown(false);
             previewShownBeforePause_ = false;
             state.PauseState = 3;
         } else if (!state.Recording && !starting_) {
@@ -884,8 +843,8 @@ bool RecordingControl::pressRecord(bool byHotKey) {
     bool stops = false;
     const bool closing = stopping_ || closingCapture_;
     if ((state.Recording || starting_) && !closing) {
-        if (byHotKey && hooks.removeStatusWindow)
-            hooks.removeStatusWindow();
+        if (byHotKey)
+            host_.removeStatusWindow();
         state.StopRequest = true;
         stops = true;
     } else if (state.StartRequest && !closing) {
@@ -979,9 +938,9 @@ void RecordingControl::captureBrowserTitleLater() {
             return;
         const Settings& s = settings();
         const QPoint centre((s.xTop + s.xBottom) / 2, (s.yTop + s.yBottom) / 2);
-        QString t = hooks.windowTitleAt ? hooks.windowTitleAt(centre) : QString();
-        if (t.isEmpty() && hooks.activeWindowTitle)
-            t = hooks.activeWindowTitle();
+        QString t = host_.windowTitleAt(centre);
+        if (t.isEmpty())
+            t = host_.activeWindowTitle();
         browserTitle_ = t;
         setStatus(t);
     });
@@ -993,7 +952,7 @@ void RecordingControl::closeScheduledBrowser() {
     browserTitle_.clear();
     // Only a browser's window is closed: the title may name anything else
     // that was in front when it was taken.
-    if (!hooks.closeWindowTitled || !isBrowserTitle(t))
+    if (!isBrowserTitle(t))
         return;
     // A second after the recording, then once a second while a window of
     // that title is still there to be asked (at most five times).
@@ -1001,7 +960,7 @@ void RecordingControl::closeScheduledBrowser() {
 }
 
 void RecordingControl::closeBrowserWindow(const QString& browser, int triesLeft) {
-    if (triesLeft > 0 && hooks.closeWindowTitled && hooks.closeWindowTitled(browser)) {
+    if (triesLeft > 0 && host_.closeWindowTitled(browser)) {
         DebugTrace(QStringLiteral("\r\nClosing the browser window: %1").arg(browser));
         QTimer::singleShot(
             1000, this, [this, browser, triesLeft] { closeBrowserWindow(browser, triesLeft - 1); });
@@ -1013,14 +972,11 @@ void RecordingControl::closeBrowserWindow(const QString& browser, int triesLeft)
 // ---- The window watch --------------------------------------------------------
 
 void RecordingControl::startWindowWatch() {
-    if (hooks.startWindowWatch)
-        hooks.startWindowWatch();
+    host_.startWindowWatch();
 }
 
 void RecordingControl::checkWatchedWindow() {
-    if (!hooks.watchedWindow)
-        return;
-    const WatchedWindow w = hooks.watchedWindow();
+    const WatchedWindow w = host_.watchedWindow();
     switch (watchedWindowAction(w, newTabWarned_)) {
     case WatchedWindowAction::WarnNewTab:
         newTabWarned_ = true;
@@ -1037,8 +993,7 @@ void RecordingControl::checkWatchedWindow() {
         // A quarter of a second for the window to finish minimising, then back.
         stopTimer();
         QTimer::singleShot(250, this, [this, w] {
-            if (hooks.restoreWindow)
-                hooks.restoreWindow(w.id);
+            host_.restoreWindow(w.id);
             DebugTrace(QStringLiteral("\r\nRecorded window restored: %1").arg(w.title));
             restartTimer();
         });

@@ -9,6 +9,7 @@
 // at once (`takeRequestsSoon`), the supervision runs on the panel's timer 1.
 
 #include "recorder/audio/audiohost.h"
+#include "recorder/control/recordinghost.h"
 #include "recorder/control/recordingstart.h"
 #include "recorder/engine/recordingengine.h"
 #include "recorder/region/watchedwindow.h"
@@ -26,73 +27,18 @@
 
 namespace recorder {
 
-// What the recording control asks of the panel; every hook may be empty.
-struct ControlHooks {
-    std::function<void(const QString&)> setStatusText;       // the panel's status line
-    std::function<void(const QString&)> setStatusWindowText; // shows the status window
-    std::function<void()> removeStatusWindow;
-    std::function<bool()> statusWindowExists;
-    std::function<void()> stopTimer1;
-    std::function<void()> restartTimer1;
-    std::function<void(bool pressed)> setRecordButton;
-    std::function<void(bool paused)> setPauseButton;
-    std::function<void()> restorePanel;
-    std::function<void()> hidePanel;
-    std::function<void()> minimizePanel;
-    std::function<void(bool shown)> showMarkers; // the manual region markers
-    std::function<void()> closeMarkerWindow;
-    std::function<void(const QString&)> setPanelTitle;
-    std::function<void()> openSettingsDialog;
-    std::function<void()> openRecordingsListForDvd; // the list's automatic DVD start
-    std::function<void(const QString& file)> playSound;
-    // The screen facts of the capture region for the next build.
-    std::function<ScreenFacts()> screenFacts;
-    // The title of the window at a screen point, of the active window; and
-    // closing a top-level window by its title (scheduled browser windows).
-    std::function<QString(QPoint)> windowTitleAt;
-    std::function<QString()> activeWindowTitle;
-    std::function<bool(const QString& title)> closeWindowTitled;
-    // The pointer: moved to a screen point, or nudged by a relative move.
-    std::function<void(QPoint)> movePointer;
-    std::function<void(int dx, int dy)> nudgePointer;
-    // The window watch: started (a running watch goes on), its last look at
-    // the picked window, and restoring a minimised window.
-    std::function<void()> startWindowWatch;
-    std::function<WatchedWindow()> watchedWindow;
-    std::function<void(std::uintptr_t window)> restoreWindow;
-    // A top-level window with this title is there and not minimised.
-    std::function<bool(const QString& title)> windowShown;
-    // The panel's left edge on screen.
-    std::function<int()> panelLeft;
-    // The preview window of the recording: shown or hidden, and whether it
-    // shows now.
-    std::function<void(bool shown)> setPreviewShown;
-    std::function<bool()> previewShown;
-    // The background-mode hint window, not waited for.
-    std::function<void()> showBackgroundModeHint;
-    // The "continue recording" question: true for "Start Recording", false
-    // for "Setup".
-    std::function<bool()> askContinueRecording;
-    // The hide-mode dialog, not waited for.
-    std::function<void()> openHideModeDialog;
-    // The recorder's own windows out of the rectangle about to be recorded
-    // (and, with `SetTopWindow`, the picked window kept above the others);
-    // everything back as it was once the recording has stopped.
-    std::function<void()> clearRecordingView;
-    std::function<void()> restoreRecordingView;
-};
-
 class RecordingControl : public QObject {
     Q_OBJECT
 public:
-    // `windows` is what the engine asks of the panel (its place, the
-    // preview dialog, the owner of codec dialogs); `hints` shows the sound
-    // set-up hints the checks and the engine ask for.
-    RecordingControl(EngineHost& windows, audio::HintsWindow& hints, QObject* parent = nullptr);
+    // `host` is what the control asks of the panel and the desktop;
+    // `windows` what the engine asks of the panel (its place, the preview
+    // dialog, the owner of codec dialogs); `hints` shows the sound set-up
+    // hints the checks and the engine ask for.
+    RecordingControl(RecordingHost& host, EngineHost& windows, audio::HintsWindow& hints,
+                     QObject* parent = nullptr);
     ~RecordingControl() override;
 
     RecordingEngine& engine() { return engine_; }
-    ControlHooks hooks;
     // The next recording is the whole-screen test recording.
     void requestTestRecording() { testRecordingRequested_ = true; }
 
@@ -181,6 +127,7 @@ private:
     void stopTimer();
     void restartTimer();
 
+    RecordingHost& host_;
     audio::HintsWindow& hints_;
     EngineRelay relay_;
     RecordingEngine engine_;

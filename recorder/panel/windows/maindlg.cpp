@@ -120,16 +120,10 @@ MainDlg::MainDlg(QWidget* frame, MessageDispatcher& messages)
     };
     access.takeRequests = [this] { takeRequestsSoon(); };
     region_ = std::make_unique<RegionPanel>(std::move(access));
-    engineHost_ = std::make_unique<PanelEngineHost>(*this);
-    control_ = std::make_unique<RecordingControl>(*engineHost_, *engineHost_, this);
+    host_ = std::make_unique<PanelHost>(*this);
+    control_ = std::make_unique<RecordingControl>(*host_, *host_, *host_, this);
     attachRecordingControl(*this, *control_);
     dialogs_ = makePanelDialogs(*this, *control_);
-    ControlHooks& h = control_->hooks;
-    h.setRecordButton = [this](bool) { restingPictures(); };
-    h.setPauseButton = [this](bool) { restingPictures(); };
-    h.openSettingsDialog = [this] {
-        opened(dialogs_->settings(this), QStringLiteral("The settings dialog"));
-    };
     connect(control_.get(), &RecordingControl::recordingStarted, this,
             [this] { restingPictures(); });
     connect(control_.get(), &RecordingControl::recordingClosed, this, [this](const QString&) {
@@ -242,6 +236,10 @@ QString MainDlg::playPicture() const {
 }
 
 // Every button back to the picture its state gives.
+void MainDlg::openSettingsDialog() {
+    opened(dialogs_->settings(this), QStringLiteral("The settings dialog"));
+}
+
 void MainDlg::restingPictures() {
     setPicture(PanelTarget::Record, recordPicture());
     setPicture(PanelTarget::Play, playPicture());
@@ -791,8 +789,7 @@ void MainDlg::takeStillPicture(bool wasRecording) {
     still.folder = store.StillFolder;
     still.recordingRuns = wasRecording;
     still.fullScreen = s.Fullscreen != 0;
-    still.desktop =
-        control_->hooks.screenFacts ? control_->hooks.screenFacts().DesktopBounds : QRect();
+    still.desktop = host_->screenFacts().DesktopBounds;
     const EngineOutcome taken = control_->engine().takeStillPicture(still);
     showOutcome(taken, {});
     if (taken.ok)

@@ -30,7 +30,7 @@ namespace recorder {
 class MessageDispatcher;
 class PanelDialogs;
 class RecordingControl;
-class PanelEngineHost;
+class PanelHost;
 class RegionPanel;
 
 class MainDlg : public QDialog, public platform::WindowHandler, public FramePanel {
@@ -48,6 +48,8 @@ public:
     QWidget* panelWidget() override { return this; }
     // The record and play buttons show the pictures of the recording's state.
     void refreshButtons() { restingPictures(); }
+    // The settings dialog (or the status line's word that it is not there).
+    void openSettingsDialog();
     // The close operation for a close the caller has already confirmed (the
     // frame's close request, restoring the initial settings): no question,
     // the program ends.
@@ -153,7 +155,7 @@ private:
     std::vector<Picture> pictures_;
     QLineEdit* status_ = nullptr;
     QTextEdit* statusWindow_ = nullptr;
-    std::unique_ptr<PanelEngineHost> engineHost_; // outlives the control's engine
+    std::unique_ptr<PanelHost> host_; // outlives the control and its engine
     std::unique_ptr<RecordingControl> control_;
     int ticks_ = 0;
     int recordingTicks_ = 0; // supervised ticks of the running recording

@@ -39,6 +39,8 @@ public:
     ~PreviewDialogs();
     std::uintptr_t show(QPoint topLeft, int width, int height, bool hidden);
     void close();
+    // The dialog while it is there; nullptr otherwise.
+    QWidget* current() const { return dialog_.data(); }
 
 private:
     QPointer<QWidget> panel_;
