@@ -237,7 +237,10 @@ TEST_P(TimeLimit, AScheduledRecordingIsAsLongAsItsLimit) {
     // From the start of the first frame to the end of the last.
     const double shown = (*span.lastMs - *span.firstMs) / 1000.0 + frame;
     RecordProperty("shown_ms", int(shown * 1000));
-    EXPECT_NEAR(shown, kSeconds, frame * 1.5) << "frames at " << frame;
+    // The clock window paints its time a little after the moment it shows:
+    // on a loaded machine (the suite runs two desktops at once) a frame may
+    // carry a clock up to about a frame old at either end.
+    EXPECT_NEAR(shown, kSeconds, frame * 2.5) << "frames at " << frame;
     // The rate keeper may repeat a late first picture once or twice on a
     // loaded machine: the file's frames, not only the clock they show.
     EXPECT_NEAR(span.frames * frame, kSeconds, frame * 2.5);
