@@ -47,7 +47,6 @@ CaptureProcess::CaptureProcess(CaptureArgs args)
 
     request_.outputFile = QFileInfo(args_.file).absoluteFilePath();
     request_.stopRequest = &stopping_;
-    request_.recordingRuns = true;
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         request_.screen.DesktopBounds = screen->geometry();
 }

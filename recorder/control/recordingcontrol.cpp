@@ -375,7 +375,6 @@ void RecordingControl::startPath() {
     RecordingRequest request;
     request.outputFile = recordingPath_;
     request.screen = host_.screenFacts();
-    request.recordingRuns = true;
     request.stopRequest = &state.StopRequest;
     request.testRecording = testRecordingRequested_;
     testRecordingRequested_ = false;

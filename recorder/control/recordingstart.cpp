@@ -6,6 +6,7 @@
 #include "recorder/core/audiostate.h"
 #include "recorder/core/settingsstore.h"
 #include "recorder/core/startupfacts.h"
+#include "recorder/core/trace.h"
 #include "recorder/engine/capturerect.h"
 #include "recorder/engine/capturesources.h"
 
@@ -60,6 +61,12 @@ RecordingRequest requestFromSettings(const QString& outputFile, const ScreenFact
 }
 
 void showOutcome(const EngineOutcome& outcome, const StartHelp& help) {
+    if (!outcome.ok && outcome.error.step != EngineStep::None)
+        DebugTrace(QStringLiteral("\r\nThe recording graph stopped at step %1 (filter \"%2\", %3)")
+                       .arg(int(outcome.error.step))
+                       .arg(outcome.error.filter, outcome.error.cause.isEmpty()
+                                                      ? QStringLiteral("no cause given")
+                                                      : outcome.error.cause));
     for (const EngineMessage& message : outcome.messages) {
         if (message.caption.isEmpty())
             platform::messageBox(message.text);
@@ -118,7 +125,6 @@ int startRecording(RecordingEngine& engine, RecordingRequest request, const Star
     for (int round = 0;; ++round) {
         RecordingRequest built = requestFromSettings(request.outputFile, request.screen);
         built.testRecording = request.testRecording;
-        built.recordingRuns = request.recordingRuns;
         built.stopRequest = request.stopRequest;
         const EngineOutcome outcome = engine.build(built);
         keepBuildValues(outcome);

@@ -45,7 +45,6 @@ struct RecordingRequest {
     int resizeWidth = 0;
     int resizeHeight = 0;
     bool testRecording = false; // the whole-screen Windows Media test recording
-    bool recordingRuns = false; // a recording runs (the still picture's window follows it)
     // Set while a stop is under way; the frame timing stops measuring. Owned
     // by the caller, read on the streaming thread. May be null.
     const std::atomic<bool>* stopRequest = nullptr;

@@ -26,7 +26,6 @@ void RecordingWorld::SetUp() {
     request = RecordingRequest{};
     request.screen.DesktopBounds = QGuiApplication::primaryScreen()->geometry();
     request.screen.Monitors = platform::monitorRects();
-    request.recordingRuns = true;
     hints.clear();
     Settings& s = settingsStore().record;
     const QRect area = videoArea();
