@@ -739,8 +739,7 @@ void RecordingControl::supervise() {
         stopTimer();
         platform::messageBox(
             QStringLiteral("Recording error (x013). Pellora Video Capture will close now"));
-        if (store.closeMainPanel)
-            store.closeMainPanel();
+        host_.closeProgram();
         return;
     }
     if (++ticks_ == 1)

@@ -74,6 +74,9 @@ public:
     // everything back as it was once the recording has stopped.
     virtual void clearRecordingView() {}
     virtual void restoreRecordingView() {}
+    // Ends the program after a failure it cannot go on from (its message
+    // has been shown).
+    virtual void closeProgram() {}
 };
 
 } // namespace recorder

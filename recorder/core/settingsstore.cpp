@@ -334,8 +334,6 @@ bool SettingsStore::restoreInitialSettings() {
     if (answer != platform::IDYES)
         return false;
     copyFileOverwrite(programFile(QStringLiteral("SettingsIni.ini")), SettingsPath);
-    if (closeMainPanel)
-        closeMainPanel();
     return true;
 }
 

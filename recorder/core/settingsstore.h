@@ -38,9 +38,6 @@ public:
     int ResizeHeight = 0;
     bool WaveInMode = false;
 
-    // Closes the main panel (and so the program); installed by the panel.
-    std::function<void()> closeMainPanel;
-
     // 1 on success, 0 when the data folder could not be created.
     int locateSettings();
     // 1 on success. Ends the process when the file cannot be opened.
@@ -50,7 +47,9 @@ public:
     // A new recording folder (one the user chose): its still-picture folder
     // and narrow copy follow, and the settings are saved. 1 when saved.
     int setRecordingFolder(const QString& folder);
-    // The reset command; true when the user went ahead.
+    // The reset command: the initial settings file copied over Settings.ini
+    // after the user's yes. True when the user went ahead: the caller then
+    // closes the program.
     bool restoreInitialSettings();
 
     int applyPlayerAcceleration();

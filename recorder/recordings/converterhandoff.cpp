@@ -72,7 +72,8 @@ QString convertListPath() {
     return settingsStore().RecorderAppDataFolder + QStringLiteral("/Convert.txt");
 }
 
-ListOutcome handToPelloraConverter(const RecordingRows& rows, ConverterJob job) {
+ListOutcome handToPelloraConverter(RecordingsShell& shell, const RecordingRows& rows,
+                                   ConverterJob job) {
     if (chosenIsBeingRecorded(rows))
         return {};
     const std::vector<int> chosen = rows.chosen();
@@ -83,7 +84,6 @@ ListOutcome handToPelloraConverter(const RecordingRows& rows, ConverterJob job) 
     const QString name = rows.rows[size_t(chosen.back())].entry.name.left(255);
     const QStringList arguments = pelloraConverterArguments(job, settings().RecordingFolder, name);
     SettingsStore& store = settingsStore();
-    RecordingsShell& shell = recordingsShell();
     if (!store.readConverterPath()) {
         if (platform::messageBox(QStringLiteral("Pellora Converter is not installed. Would you "
                                                 "like to download the installer now?"),
@@ -102,9 +102,8 @@ ListOutcome handToPelloraConverter(const RecordingRows& rows, ConverterJob job) 
     return out;
 }
 
-ListOutcome handToDexlin(const RecordingRows& rows) {
+ListOutcome handToDexlin(RecordingsShell& shell, const RecordingRows& rows) {
     SettingsStore& store = settingsStore();
-    RecordingsShell& shell = recordingsShell();
     if (!store.readConverterFolder()) {
         if (platform::messageBox(QStringLiteral("Dexlin 5 is not installed. Would you like to "
                                                 "download the installer now?"),
@@ -150,8 +149,7 @@ ListOutcome handToDexlin(const RecordingRows& rows) {
                             dexlinArguments(facts().MainWindowTitle, settings().RecordingFolder))) {
         platform::messageBox(QStringLiteral("File Dexlin.exe could not be found or open."));
     }
-    if (shell.bringConverterForward)
-        shell.bringConverterForward();
+    shell.bringConverterForward();
     ListOutcome out;
     out.closeList = true;
     return out;

@@ -28,8 +28,9 @@ inline constexpr char kPelloraConverterDownload[] = "https://www.pelloravideo.or
 inline constexpr char kDexlinDownload[] = "https://www.pelloravideo.org/dexlin/";
 
 // The three "Convert / Burn" commands.
-ListOutcome handToPelloraConverter(const RecordingRows& rows, ConverterJob job);
-ListOutcome handToDexlin(const RecordingRows& rows);
+ListOutcome handToPelloraConverter(RecordingsShell& shell, const RecordingRows& rows,
+                                   ConverterJob job);
+ListOutcome handToDexlin(RecordingsShell& shell, const RecordingRows& rows);
 
 // Brings the converter's window "Dexlin" forward once it appears: up to 20
 // looks a second apart, on a worker thread that is ended with the program.

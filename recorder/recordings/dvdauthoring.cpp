@@ -119,7 +119,7 @@ QString firstVobPath(const QString& dvdFolder) {
     return dvdFolder + QStringLiteral("/VIDEO_TS/VTS_01_1.VOB");
 }
 
-ListOutcome makeDvdFolders(const RecordingRows& rows) {
+ListOutcome makeDvdFolders(RecordingsShell& shell, const RecordingRows& rows) {
     DvdState& st = dvdState();
     if (st.ProgressShown)
         return {};
@@ -171,8 +171,8 @@ ListOutcome makeDvdFolders(const RecordingRows& rows) {
     }
     QDir().mkpath(st.DvdFolder + QStringLiteral("/AUDIO_TS"));
 
-    if (!recordingsShell().startAuthoring(authoringToolPath(), {QStringLiteral("-x"), description},
-                                          dvdVideoFormat(st.SourcePath))) {
+    if (!shell.startAuthoring(authoringToolPath(), {QStringLiteral("-x"), description},
+                              dvdVideoFormat(st.SourcePath))) {
         platform::messageBox(QStringLiteral(
             "Cannot find or open file dvdauthor.exe. Cannot make DVD folders and files."));
         idle();
@@ -184,8 +184,7 @@ ListOutcome makeDvdFolders(const RecordingRows& rows) {
     return out;
 }
 
-void closeAuthoringTool() {
-    RecordingsShell& shell = recordingsShell();
+void closeAuthoringTool(RecordingsShell& shell) {
     for (const QString& title : {authoringToolTitle(), kToolWindowShortTitle})
         if (shell.windowExists(title)) {
             shell.send(title, platform::WM_CLOSE, 0, 0);
@@ -193,13 +192,13 @@ void closeAuthoringTool() {
         }
 }
 
-ListOutcome stopMakingDvd() {
+ListOutcome stopMakingDvd(RecordingsShell& shell) {
     dvdState().DvdStop = true;
-    closeAuthoringTool();
+    closeAuthoringTool(shell);
     return {};
 }
 
-ListOutcome playDvdFiles(const RecordingRows& rows) {
+ListOutcome playDvdFiles(RecordingsShell& shell, const RecordingRows& rows) {
     const int row = rows.firstChosen();
     if (row < 0) {
         platform::messageBox(QStringLiteral("No items selected"));
@@ -207,13 +206,12 @@ ListOutcome playDvdFiles(const RecordingRows& rows) {
     }
     const QString vob =
         firstVobPath(dvdFolderFor(settings().RecordingFolder, rows.rows[size_t(row)].entry.name));
-    if (!recordingsShell().open(vob))
+    if (!shell.open(vob))
         platform::messageBox(QStringLiteral("2 Cannot find or play file %1").arg(quoted(vob)));
     return {};
 }
 
-ListOutcome openDvdFolder(const RecordingRows& rows) {
-    RecordingsShell& shell = recordingsShell();
+ListOutcome openDvdFolder(RecordingsShell& shell, const RecordingRows& rows) {
     const QString dvds = settings().RecordingFolder + QStringLiteral("/DVDs");
     const int row = rows.firstChosen();
     if (row < 0) {
@@ -229,21 +227,21 @@ ListOutcome openDvdFolder(const RecordingRows& rows) {
     return {};
 }
 
-void playAuthoredVob() {
+void playAuthoredVob(RecordingsShell& shell) {
     const DvdState& st = dvdState();
     if (st.DvdInProgress >= 0)
         return;
     const QString vob = firstVobPath(dvdFolderFor(settings().RecordingFolder, st.DvdSourceName));
-    if (!recordingsShell().open(vob))
+    if (!shell.open(vob))
         platform::messageBox(QStringLiteral("Cannot find or play file %1").arg(quoted(vob)));
 }
 
-void openAuthoredDvdFolder() {
+void openAuthoredDvdFolder(RecordingsShell& shell) {
     const QString folder = dvdFolderFor(settings().RecordingFolder, dvdState().DvdSourceName);
-    if (!recordingsShell().open(folder))
+    if (!shell.open(folder))
         platform::messageBox(QStringLiteral("Cannot find or open folder %1").arg(quoted(folder)));
-    if (settings().MakeDVD && recordingsShell().windowExists(kToolWindowShortTitle))
-        recordingsShell().send(kToolWindowShortTitle, platform::WM_CLOSE, 0, 0);
+    if (settings().MakeDVD && shell.windowExists(kToolWindowShortTitle))
+        shell.send(kToolWindowShortTitle, platform::WM_CLOSE, 0, 0);
 }
 
 } // namespace recorder

@@ -53,17 +53,17 @@ QString dvdVideoFormat(const QString& sourcePath);
 QString firstVobPath(const QString& dvdFolder);
 
 // "Make DVD ISO files": authors the first chosen row.
-ListOutcome makeDvdFolders(const RecordingRows& rows);
+ListOutcome makeDvdFolders(RecordingsShell& shell, const RecordingRows& rows);
 // "Stop making DVD files".
-ListOutcome stopMakingDvd();
+ListOutcome stopMakingDvd(RecordingsShell& shell);
 // "Play DVD (VOB) files" and "Open DVD folder" of the list.
-ListOutcome playDvdFiles(const RecordingRows& rows);
-ListOutcome openDvdFolder(const RecordingRows& rows);
+ListOutcome playDvdFiles(RecordingsShell& shell, const RecordingRows& rows);
+ListOutcome openDvdFolder(RecordingsShell& shell, const RecordingRows& rows);
 // Ends the authoring tool when it runs (a WM_CLOSE to its window).
-void closeAuthoringTool();
+void closeAuthoringTool(RecordingsShell& shell);
 // The progress dialog's "Play VOB file" (only when not authoring) and "Open
 // DVD folder", for the recording last authored.
-void playAuthoredVob();
-void openAuthoredDvdFolder();
+void playAuthoredVob(RecordingsShell& shell);
+void openAuthoredDvdFolder(RecordingsShell& shell);
 
 } // namespace recorder

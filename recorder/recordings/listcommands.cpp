@@ -22,17 +22,15 @@ void noItems() {
 
 } // namespace
 
-ListOutcome playFile(const RecordingRows& rows) {
+ListOutcome playFile(RecordingsShell& shell, const RecordingRows& rows) {
     const int row = rows.firstChosen();
     if (row < 0) {
         noItems();
         return {};
     }
-    RecordingsShell& shell = recordingsShell();
     QString& path = recordingState().RecordingPath;
     path = inFolder(rows.rows[size_t(row)].entry.name);
-    if (shell.setPanelStatus)
-        shell.setPanelStatus(QStringLiteral("Play: %1").arg(path.section(u'/', -1)));
+    shell.setPanelStatus(QStringLiteral("Play: %1").arg(path.section(u'/', -1)));
     if (!shell.open(path)) {
         const QString player =
             settingsStore().ProgramFilesFolder + QStringLiteral("/Windows Media Player/wmplayer");
@@ -88,13 +86,13 @@ ListOutcome deleteFiles(const RecordingRows& rows) {
     return out;
 }
 
-ListOutcome openStorageFolder() {
-    recordingsShell().open(settings().RecordingFolder);
+ListOutcome openStorageFolder(RecordingsShell& shell) {
+    shell.open(settings().RecordingFolder);
     return {};
 }
 
-ListOutcome openStillFolder() {
-    recordingsShell().open(settingsStore().StillFolder);
+ListOutcome openStillFolder(RecordingsShell& shell) {
+    shell.open(settingsStore().StillFolder);
     ListOutcome out;
     out.closeList = true;
     return out;
@@ -116,10 +114,10 @@ QStringList mpegPlayerArguments(const QString& file) {
     return file.isEmpty() ? QStringList() : QStringList{file};
 }
 
-ListOutcome openMpegPlayer(const RecordingRows& rows) {
+ListOutcome openMpegPlayer(RecordingsShell& shell, const RecordingRows& rows) {
     const std::string_view file = outsideProgram(OutsideProgramId::MpegPlayer).file;
     const QString program = QString::fromUtf8(file.data(), qsizetype(file.size()));
-    if (!recordingsShell().start(program, mpegPlayerArguments(mpegPlayerFile(rows))))
+    if (!shell.start(program, mpegPlayerArguments(mpegPlayerFile(rows))))
         DebugTrace(QStringLiteral("Cannot start the MPEG player"));
     return {};
 }

@@ -12,7 +12,6 @@
 #include "recorder/panel/windows/maindlg.h"
 #include "recorder/panel/windows/paneldialogs.h"
 #include "recorder/panel/windows/settingsdialogs.h"
-#include "recorder/recordings/recordingsshell.h"
 #include "recorder/recordings/windows/recordingslist.h"
 
 namespace recorder {
@@ -43,6 +42,7 @@ SettingsDlgHooks settingsHooks(MainDlg* p, RecordingControl* c,
     h.status = [p](const QString& text) { p->setStatusText(text); };
     h.setOnTop = [p](bool onTop) { p->setOnTop(onTop); };
     h.restorePanel = [p] { p->showNormal(); };
+    h.closeProgram = [p] { p->closePanel(); };
     // The settings dialog's closing checks go on once the driver's window is there.
     h.startUniversalAudio = [] { openDriverProgramAndWait(); };
     h.audioSetup = [audioHost](QWidget* parent) { audio::openAudioTestDialog(parent, *audioHost); };
@@ -52,7 +52,9 @@ SettingsDlgHooks settingsHooks(MainDlg* p, RecordingControl* c,
     h.audioBarGraph = [](QWidget*) { audio::runBarGraphCommand(); };
     h.testSpeakers = [](QWidget*) { audio::runTestSpeakersCommand(); };
     h.soundSettings = [](QWidget*) { openSoundSettings(); };
-    h.recordingsList = [](QWidget* parent) { openRecordingsList(parent, true); };
+    h.recordingsList = [p](QWidget* parent) {
+        openRecordingsList(p->recordingsShell(), parent, true);
+    };
     h.installedCodecs = [c](QWidget* parent) {
         bool chosen = false;
         CodecsDlg dialog(parent, [&chosen] { chosen = true; });
@@ -65,7 +67,8 @@ SettingsDlgHooks settingsHooks(MainDlg* p, RecordingControl* c,
 // The dialogs the panel opens; every one is part of this program.
 class PanelDialogSet final : public PanelDialogs {
 public:
-    explicit PanelDialogSet(SettingsDlgHooks hooks) : hooks_(std::move(hooks)) {}
+    PanelDialogSet(MainDlg& panel, SettingsDlgHooks hooks)
+        : panel_(panel), hooks_(std::move(hooks)) {}
 
     bool settings(QWidget* panel) override {
         openSettingsDialog(panel, hooks_);
@@ -73,7 +76,7 @@ public:
     }
     bool recordingsList(QWidget* panel) override {
         // The panel's own list: no automatic DVD start.
-        openRecordingsList(panel, true);
+        openRecordingsList(panel_.recordingsShell(), panel, true);
         return true;
     }
     bool detectionMode(QWidget* panel) override {
@@ -90,11 +93,12 @@ public:
     }
     bool backgroundModeOff(QWidget*) override {
         if (recorder::settings().HideWindow)
-            switchBackgroundMode();
+            switchBackgroundMode(hooks_.closeProgram);
         return true;
     }
 
 private:
+    MainDlg& panel_;
     SettingsDlgHooks hooks_;
 };
 
@@ -104,11 +108,7 @@ std::unique_ptr<PanelDialogs> makePanelDialogs(MainDlg& panel, RecordingControl&
     MainDlg* p = &panel;
     const auto audioHost = std::make_shared<PanelAudioHost>(panel);
 
-    RecordingsShell& shell = recordingsShell();
-    shell.resetPlayButton = [p] { p->refreshButtons(); };
-    shell.redrawPanel = [p] { p->update(); };
-
-    return std::make_unique<PanelDialogSet>(settingsHooks(p, &control, audioHost));
+    return std::make_unique<PanelDialogSet>(panel, settingsHooks(p, &control, audioHost));
 }
 
 } // namespace recorder

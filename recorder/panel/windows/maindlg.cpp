@@ -25,6 +25,7 @@
 #include "recorder/panel/windows/dialogwiring.h"
 #include "recorder/panel/windows/messagewiring.h"
 #include "recorder/panel/windows/paneldialogs.h"
+#include "recorder/panel/windows/panelshell.h"
 #include "recorder/panel/windows/recordingwiring.h"
 #include "recorder/region/regionstate.h"
 #include "recorder/region/windows/regionpanel.h"
@@ -85,7 +86,6 @@ MainDlg::MainDlg(QWidget* frame, MessageDispatcher& messages)
     : QDialog(frame, Qt::Window | Qt::FramelessWindowHint), messages_(messages) {
     setWindowTitle(title(titles::kPanel));
     title_ = std::make_unique<platform::OwnedTitle>(windowTitle(), this);
-    settingsStore().closeMainPanel = [this] { closePanel(); };
     setFixedSize(kPanelWidth, kPanelHeight);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAcceptDrops(true);
@@ -120,6 +120,7 @@ MainDlg::MainDlg(QWidget* frame, MessageDispatcher& messages)
     };
     access.takeRequests = [this] { takeRequestsSoon(); };
     region_ = std::make_unique<RegionPanel>(std::move(access));
+    shell_ = std::make_unique<PanelShell>(*this);
     host_ = std::make_unique<PanelHost>(*this);
     control_ = std::make_unique<RecordingControl>(*host_, *host_, *host_, this);
     attachRecordingControl(*this, *control_);
@@ -157,8 +158,10 @@ MainDlg::MainDlg(QWidget* frame, MessageDispatcher& messages)
 
 MainDlg::~MainDlg() {
     control_.reset();
-    if (settingsStore().closeMainPanel)
-        settingsStore().closeMainPanel = nullptr;
+}
+
+RecordingsShell& MainDlg::recordingsShell() {
+    return *shell_;
 }
 
 // ---- Pictures -------------------------------------------------------------------
@@ -874,7 +877,8 @@ void MainDlg::helpCommand(int command) {
         testRecording();
         return;
     case kRestoreInitialSettings:
-        settingsStore().restoreInitialSettings();
+        if (settingsStore().restoreInitialSettings())
+            closePanel();
         return;
     case kOpenStillFolder: {
         const QString folder = settingsStore().StillFolder;

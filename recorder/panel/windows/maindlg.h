@@ -31,6 +31,8 @@ class MessageDispatcher;
 class PanelDialogs;
 class RecordingControl;
 class PanelHost;
+class PanelShell;
+class RecordingsShell;
 class RegionPanel;
 
 class MainDlg : public QDialog, public platform::WindowHandler, public FramePanel {
@@ -75,6 +77,9 @@ public:
 
     // The recording control: the life of one recording.
     RecordingControl& recordingControl() { return *control_; }
+    // What the recordings list and the DVD progress window the panel opens
+    // are handed.
+    RecordingsShell& recordingsShell();
     // The status window's text while a recording runs (empty: no window).
     void setStatusWindowText(const QString& text);
     QString statusWindowText() const;
@@ -155,6 +160,7 @@ private:
     std::vector<Picture> pictures_;
     QLineEdit* status_ = nullptr;
     QTextEdit* statusWindow_ = nullptr;
+    std::unique_ptr<PanelShell> shell_;
     std::unique_ptr<PanelHost> host_; // outlives the control and its engine
     std::unique_ptr<RecordingControl> control_;
     int ticks_ = 0;

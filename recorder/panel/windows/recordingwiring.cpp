@@ -114,9 +114,13 @@ bool PanelHost::openSettingsDialog() {
     return true;
 }
 
+void PanelHost::closeProgram() {
+    panel_.closePanel();
+}
+
 bool PanelHost::openRecordingsListForDvd() {
     // After a DVD recording with MakeDVD set: the list, with its automatic DVD start.
-    openRecordingsList(&panel_, false);
+    openRecordingsList(panel_.recordingsShell(), &panel_, false);
     return true;
 }
 
@@ -230,7 +234,6 @@ void PanelHost::restoreRecordingView() {
 void attachRecordingControl(MainDlg& panel, RecordingControl& control) {
     platform::media::installMediaWindows();
     MainDlg* p = &panel;
-    recordingsShell().setPanelStatus = [p](const QString& text) { p->setStatusText(text); };
     // The picked-window tracker pauses while a recording runs.
     RegionPanel* region = &p->region();
     QObject::connect(&control, &RecordingControl::recordingStarted, region,

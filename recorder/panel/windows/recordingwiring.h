@@ -55,6 +55,7 @@ public:
     void showMarkers(bool shown) override;
     bool openSettingsDialog() override;
     bool openRecordingsListForDvd() override;
+    void closeProgram() override;
     void showBackgroundModeHint() override;
     void openHideModeDialog() override;
     bool askContinueRecording() override;

@@ -78,7 +78,8 @@ int openDetectionModeDialog(QWidget* parent) {
     return dialog.exec();
 }
 
-bool switchBackgroundMode(const std::function<void()>& beforeClosing) {
+bool switchBackgroundMode(const std::function<void()>& closeProgram,
+                          const std::function<void()>& beforeClosing) {
     if (platform::messageBox(QStringLiteral("Pellora Video Capture will close after this "
                                             "change.\n\nContinue?"),
                              platform::MB_YESNO) != platform::IDYES)
@@ -88,8 +89,8 @@ bool switchBackgroundMode(const std::function<void()>& beforeClosing) {
         beforeClosing();
     store.record.HideWindow = store.record.HideWindow ? 0 : 1;
     store.saveSettings();
-    if (store.closeMainPanel)
-        store.closeMainPanel();
+    if (closeProgram)
+        closeProgram();
     return true;
 }
 

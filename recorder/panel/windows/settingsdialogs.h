@@ -31,8 +31,9 @@ int openWelcomeDialog(QWidget* parent, bool basicThemeStart, const SettingsDlgHo
 int openDetectionModeDialog(QWidget* parent);
 
 // Background mode on or off, after the user's yes: the settings are saved
-// and the program closes (it starts in the other mode next time).
-// `beforeClosing` runs first (a dialog ends itself). False when refused.
-bool switchBackgroundMode(const std::function<void()>& beforeClosing = {});
+// and `closeProgram` ends the program (it starts in the other mode next
+// time). `beforeClosing` runs first (a dialog ends itself). False when refused.
+bool switchBackgroundMode(const std::function<void()>& closeProgram,
+                          const std::function<void()>& beforeClosing = {});
 
 } // namespace recorder

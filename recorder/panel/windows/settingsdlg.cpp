@@ -244,6 +244,8 @@ void SettingsDlg::buildMenu() {
                     return;
                 keepFile_ = true;
                 QDialog::reject();
+                if (hooks_.closeProgram)
+                    hooks_.closeProgram();
             });
 
     QMenu* audio = bar->addMenu(QStringLiteral("&Audio recording options"));
@@ -551,7 +553,7 @@ void SettingsDlg::recommendedSettings() {
 }
 
 void SettingsDlg::backgroundMode() {
-    switchBackgroundMode([this] { done(QDialog::Accepted); });
+    switchBackgroundMode(hooks_.closeProgram, [this] { done(QDialog::Accepted); });
 }
 
 } // namespace recorder

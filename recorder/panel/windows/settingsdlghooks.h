@@ -20,6 +20,7 @@ struct SettingsDlgHooks {
     std::function<void(bool)> setOnTop;         // panel and manual markers topmost or not
     std::function<void(bool)> setTopWindow;     // panel kept beside the capture area
     std::function<void()> restorePanel;         // shown again after the dialog
+    std::function<void()> closeProgram;         // unset: the program goes on
     std::function<ScreenSetup()> screen;        // unset: read from the desktop
     std::function<void()> startUniversalAudio;  // level meter closed, driver started
 

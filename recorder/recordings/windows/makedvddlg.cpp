@@ -7,6 +7,7 @@
 #include "recorder/recordings/authoringtool.h"
 #include "recorder/recordings/dvdauthoring.h"
 #include "recorder/recordings/dvdmonitor.h"
+#include "recorder/recordings/recordingsshell.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -30,13 +31,13 @@ MakeDvdDlg* MakeDvdDlg::instance() {
     return g_instance.data();
 }
 
-MakeDvdDlg* MakeDvdDlg::showProgress(QWidget* parent) {
-    auto* dialog = new MakeDvdDlg(parent);
+MakeDvdDlg* MakeDvdDlg::showProgress(RecordingsShell& shell, QWidget* parent) {
+    auto* dialog = new MakeDvdDlg(shell, parent);
     dialog->show();
     return dialog;
 }
 
-MakeDvdDlg::MakeDvdDlg(QWidget* parent) : QDialog(parent) {
+MakeDvdDlg::MakeDvdDlg(RecordingsShell& shell, QWidget* parent) : QDialog(parent), shell_(shell) {
     g_instance = this;
     dvdState().ProgressShown = true;
     setModal(false);
@@ -134,7 +135,7 @@ void MakeDvdDlg::startMonitor() {
     sink.showMessage = [onUi](const QString& text) {
         onUi([text](MakeDvdDlg*) { platform::messageBox(text); });
     };
-    sink.openDvdFolder = [onUi] { onUi([](MakeDvdDlg*) { openAuthoredDvdFolder(); }); };
+    sink.openDvdFolder = [onUi] { onUi([](MakeDvdDlg* d) { openAuthoredDvdFolder(d->shell_); }); };
     sink.finished = [onUi] {
         onUi([](MakeDvdDlg* d) {
             d->showNormal();
@@ -188,7 +189,7 @@ void MakeDvdDlg::monitorEnded() {
 void MakeDvdDlg::stopAuthoring() {
     timer1_.stop();
     dvdState().DvdInProgress = -1;
-    closeAuthoringTool();
+    closeAuthoringTool(shell_);
 }
 
 void MakeDvdDlg::closeNow() {
@@ -202,9 +203,9 @@ void MakeDvdDlg::closeNow() {
 
 void MakeDvdDlg::runCommand(int command) {
     if (command == PlayVobFile)
-        playAuthoredVob();
+        playAuthoredVob(shell_);
     else if (command == OpenDvdFolder)
-        openAuthoredDvdFolder();
+        openAuthoredDvdFolder(shell_);
 }
 
 void MakeDvdDlg::keyPressEvent(QKeyEvent* event) {

@@ -16,6 +16,7 @@ class QPushButton;
 namespace recorder {
 
 class DvdMonitor;
+class RecordingsShell;
 
 class MakeDvdDlg : public QDialog {
     Q_OBJECT
@@ -24,11 +25,12 @@ public:
     static constexpr int kTextId = 1038;
     static constexpr int kProgressId = 1179;
 
-    explicit MakeDvdDlg(QWidget* parent = nullptr);
+    // `shell` serves the menu's commands and outlives the dialog.
+    explicit MakeDvdDlg(RecordingsShell& shell, QWidget* parent = nullptr);
     ~MakeDvdDlg() override;
 
     // Creates and shows the dialog for the authoring just started.
-    static MakeDvdDlg* showProgress(QWidget* parent);
+    static MakeDvdDlg* showProgress(RecordingsShell& shell, QWidget* parent);
     // The dialog, or nullptr.
     static MakeDvdDlg* instance();
 
@@ -54,6 +56,7 @@ private:
     void stopAuthoring();
     void closeNow();
 
+    RecordingsShell& shell_;
     QLabel* text_ = nullptr;
     QProgressBar* bar_ = nullptr;
     QPushButton* cancel_ = nullptr;

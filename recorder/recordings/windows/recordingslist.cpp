@@ -4,14 +4,14 @@
 
 namespace recorder {
 
-ViewDlg* openRecordingsList(QWidget* parent, bool suppressAutoDvd) {
+ViewDlg* openRecordingsList(RecordingsShell& shell, QWidget* parent, bool suppressAutoDvd) {
     if (ViewDlg* open = ViewDlg::instance()) {
         open->showNormal();
         open->raise();
         open->activateWindow();
         return open;
     }
-    auto* list = new ViewDlg(suppressAutoDvd, parent);
+    auto* list = new ViewDlg(shell, suppressAutoDvd, parent);
     list->show();
     list->raise();
     list->activateWindow();

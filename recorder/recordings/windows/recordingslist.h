@@ -6,12 +6,14 @@ class QWidget;
 
 namespace recorder {
 
+class RecordingsShell;
 class ViewDlg;
 
 // Brings the open list to the focus, or creates and shows it. The main
 // panel's openings pass `suppressAutoDvd`; the recording control's opening
 // after a DVD recording does not, so that with MakeDVD set the list makes the
-// DVD folders of the newest recording a second later.
-ViewDlg* openRecordingsList(QWidget* parent, bool suppressAutoDvd);
+// DVD folders of the newest recording a second later. A new list is handed
+// `shell`, which outlives it.
+ViewDlg* openRecordingsList(RecordingsShell& shell, QWidget* parent, bool suppressAutoDvd);
 
 } // namespace recorder

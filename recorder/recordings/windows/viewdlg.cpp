@@ -42,7 +42,8 @@ ViewDlg* ViewDlg::instance() {
     return g_instance.data();
 }
 
-ViewDlg::ViewDlg(bool suppressAutoDvd, QWidget* parent) : QDialog(parent) {
+ViewDlg::ViewDlg(RecordingsShell& shell, bool suppressAutoDvd, QWidget* parent)
+    : QDialog(parent), shell_(shell) {
     g_instance = this;
     setModal(false);
     setWindowTitle(QStringLiteral("Pellora Video - Saved recordings"));
@@ -94,8 +95,7 @@ ViewDlg::ViewDlg(bool suppressAutoDvd, QWidget* parent) : QDialog(parent) {
                    .arg(autoDvd ? QStringLiteral(", DVD folders in a second") : QString()));
     if (autoDvd)
         timer1_.start(1000, this);
-    if (recordingsShell().resetPlayButton)
-        recordingsShell().resetPlayButton();
+    shell_.resetPlayButton();
 }
 
 ViewDlg::~ViewDlg() {
@@ -227,16 +227,16 @@ void ViewDlg::runCommand(int command) {
     ListOutcome outcome;
     switch (command) {
     case PlayFile:
-        outcome = playFile(rows_);
+        outcome = playFile(shell_, rows_);
         break;
     case ConvertWithPelloraConverter:
-        outcome = handToPelloraConverter(rows_, ConverterJob::Convert);
+        outcome = handToPelloraConverter(shell_, rows_, ConverterJob::Convert);
         break;
     case BurnWithPelloraConverter:
-        outcome = handToPelloraConverter(rows_, ConverterJob::Burn);
+        outcome = handToPelloraConverter(shell_, rows_, ConverterJob::Burn);
         break;
     case ConvertWithDexlin:
-        outcome = handToDexlin(rows_);
+        outcome = handToDexlin(shell_, rows_);
         break;
     case ChangeFileName:
         outcome = changeFileName(
@@ -248,25 +248,25 @@ void ViewDlg::runCommand(int command) {
         outcome = deleteFiles(rows_);
         break;
     case OpenStorageFolder:
-        outcome = openStorageFolder();
+        outcome = openStorageFolder(shell_);
         break;
     case OpenStillImageFolder:
-        outcome = openStillFolder();
+        outcome = openStillFolder(shell_);
         break;
     case OpenMpegPlayer:
-        outcome = openMpegPlayer(rows_);
+        outcome = openMpegPlayer(shell_, rows_);
         break;
     case MakeDvdIsoFiles:
-        outcome = makeDvdFolders(rows_);
+        outcome = makeDvdFolders(shell_, rows_);
         break;
     case StopMakingDvdFiles:
-        outcome = stopMakingDvd();
+        outcome = stopMakingDvd(shell_);
         break;
     case PlayDvdVobFiles:
-        outcome = playDvdFiles(rows_);
+        outcome = playDvdFiles(shell_, rows_);
         break;
     case OpenDvdFolder:
-        outcome = openDvdFolder(rows_);
+        outcome = openDvdFolder(shell_, rows_);
         break;
     default:
         return;
@@ -286,7 +286,7 @@ void ViewDlg::applyOutcome(const ListOutcome& outcome) {
     if (outcome.closeList)
         closeList();
     if (outcome.showDvdProgress)
-        MakeDvdDlg::showProgress(owner);
+        MakeDvdDlg::showProgress(shell_, owner);
 }
 
 void ViewDlg::closeList() {
@@ -298,8 +298,7 @@ void ViewDlg::closeList() {
         g_instance = nullptr;
     hide();
     deleteLater();
-    if (recordingsShell().redrawPanel)
-        recordingsShell().redrawPanel();
+    shell_.redrawPanel();
 }
 
 void ViewDlg::reject() {

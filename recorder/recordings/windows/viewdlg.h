@@ -19,6 +19,8 @@ class QTableWidget;
 
 namespace recorder {
 
+class RecordingsShell;
+
 class ViewDlg : public QDialog {
     Q_OBJECT
 public:
@@ -41,8 +43,9 @@ public:
     static constexpr int kListId = 1045;
     static constexpr int kStatusId = 1048;
 
-    // `suppressAutoDvd`: the opening does not make DVD folders by itself.
-    explicit ViewDlg(bool suppressAutoDvd, QWidget* parent = nullptr);
+    // `shell` serves the commands and outlives the window. `suppressAutoDvd`:
+    // the opening does not make DVD folders by itself.
+    ViewDlg(RecordingsShell& shell, bool suppressAutoDvd, QWidget* parent = nullptr);
     ~ViewDlg() override;
 
     // The open list, or nullptr.
@@ -78,6 +81,7 @@ private:
     void showRows();
     void applyOutcome(const ListOutcome& outcome);
 
+    RecordingsShell& shell_;
     RecordingRows rows_;
     QTableWidget* list_ = nullptr;
     QLineEdit* status_ = nullptr;

@@ -59,7 +59,6 @@ protected:
         store.record.RecordingFolder = folder();
         store.DataFolder = world.dataFolder();
         QDir().mkpath(store.DataFolder + QStringLiteral("/DA"));
-        resetRecordingsShell();
         dvdState().DvdInProgress = -1;
         ASSERT_TRUE(QFile::copy(dvdSource(), folder() + QStringLiteral("/Evening news.dvd.mpg")));
         TempWorld::writeFile(folder() + QStringLiteral("/clip.mpg"), "not a DVD");
@@ -72,7 +71,6 @@ protected:
         delete ViewDlg::instance();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         waitUntil([] { return !authoringTool().running(); }, 10000);
-        resetRecordingsShell();
         platform::setProgramFolder(QString());
     }
     QString folder() const { return world.root() + QStringLiteral("/recordings"); }
@@ -80,7 +78,7 @@ protected:
 
     // Opens the list with the named row selected and runs "Make DVD ISO files".
     void makeDvdOf(const QString& name) {
-        ViewDlg* list = openRecordingsList(nullptr, true);
+        ViewDlg* list = openRecordingsList(shell, nullptr, true);
         for (int r = 0; r < list->list()->rowCount(); ++r)
             if (list->list()->item(r, 0)->text() == name)
                 list->list()->selectRow(r);
@@ -95,18 +93,26 @@ protected:
                                      "head -c 20000 /dev/zero > \"$dest/VIDEO_TS/VTS_01_1.VOB\"\n"
                                      "exec sleep 60\n");
         QFile::setPermissions(script, QFile::permissions(script) | QFile::ExeOwner);
-        recordingsShell().startAuthoring = [script](const QString&, const QStringList& args,
-                                                    const QString& format) {
-            return authoringTool().start(script, args, format, authoringToolTitle());
-        };
+        shell.toolScript = script;
     }
     bool toolWindow() const { return platform::findWindow(authoringToolTitle()); }
 
+    // The real desktop, with another authoring tool when one is set.
+    struct TestShell final : DesktopShell {
+        QString toolScript;
+        bool startAuthoring(const QString& program, const QStringList& arguments,
+                            const QString& videoFormat) override {
+            return DesktopShell::startAuthoring(toolScript.isEmpty() ? program : toolScript,
+                                                arguments, videoFormat);
+        }
+    };
+
     TempWorld world;
+    TestShell shell;
 };
 
 TEST_F(DvdFromTheList, DvdRecordingBecomesAVideoTsFolder) {
-    ViewDlg* list = openRecordingsList(nullptr, true);
+    ViewDlg* list = openRecordingsList(shell, nullptr, true);
     list->resize(640, 360);
     list->list()->selectRow(0);
     QApplication::processEvents();
@@ -178,7 +184,7 @@ TEST_F(DvdFromTheList, StopMakingDvdFilesEndsTheTool) {
     MakeDvdDlg* progress = MakeDvdDlg::instance();
     ASSERT_NE(progress, nullptr);
     ASSERT_TRUE(waitUntil([&] { return progress->monitorRunning() && toolWindow(); }, 10000));
-    ViewDlg* list = openRecordingsList(nullptr, true);
+    ViewDlg* list = openRecordingsList(shell, nullptr, true);
     list->runCommand(ViewDlg::StopMakingDvdFiles);
     EXPECT_TRUE(waitUntil([&] { return !toolWindow() && !authoringTool().running(); }, 10000));
     EXPECT_TRUE(waitUntil([&] { return !progress->monitorRunning(); }, 5000));

@@ -40,7 +40,6 @@ protected:
         store.record = Settings{};
         store.record.RecordingFolder = folder();
         store.DataFolder = world.dataFolder();
-        resetRecordingsShell();
         // Each "recording" runs a script that leaves a mark when executed.
         executable(folder() + QStringLiteral("/x.dvd.mpg"));
         executable(folder() + QStringLiteral("/DVDs/x.dvd/VIDEO_TS/VTS_01_1.VOB"));
@@ -51,7 +50,6 @@ protected:
         world.removeDesktopOpener();
         delete ViewDlg::instance();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        resetRecordingsShell();
         platform::setProgramFolder(QString());
     }
     QString folder() const { return world.root() + QStringLiteral("/recordings"); }
@@ -66,11 +64,12 @@ protected:
     QString opened() const { return world.opened().join(u'|'); }
 
     TempWorld world;
+    DesktopShell shell;
 };
 
 TEST_P(OpenFromTheList, HandsTheChosenRowToTheDesktopAndRunsNothing) {
     const OpenCase& c = GetParam();
-    ViewDlg* list = openRecordingsList(nullptr, true);
+    ViewDlg* list = openRecordingsList(shell, nullptr, true);
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->list()->rowCount(), 1);
     list->list()->selectRow(0);

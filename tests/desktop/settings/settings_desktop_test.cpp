@@ -303,7 +303,8 @@ namespace {
 
 TEST_F(SettingsDesktopTest, BackgroundModeButtonSwitchesAndClosesTheProgram) {
     int programClosed = 0;
-    settingsStore().closeMainPanel = [&] { ++programClosed; };
+    SettingsDlgHooks hooks;
+    hooks.closeProgram = [&] { ++programClosed; };
     const QString before = saved("HideWindow: ");
     bool missed = true;
     QString buttonText;
@@ -320,7 +321,7 @@ TEST_F(SettingsDesktopTest, BackgroundModeButtonSwitchesAndClosesTheProgram) {
             click(button);
         },
         &missed);
-    EXPECT_EQ(openSettingsDialog(nullptr, SettingsDlgHooks{}), QDialog::Accepted);
+    EXPECT_EQ(openSettingsDialog(nullptr, hooks), QDialog::Accepted);
     EXPECT_FALSE(missed);
     EXPECT_EQ(buttonText, QStringLiteral("Enable"));
     EXPECT_EQ(world.shownMessages(),
@@ -341,6 +342,35 @@ QAction* menuCommand(QWidget* dialog, const QString& text) {
             return action;
     ADD_FAILURE() << text.toStdString();
     return nullptr;
+}
+
+// "Restore initial settings" asks, puts the initial file in place, leaves the
+// dialog without saving over it, and ends the program; No changes nothing.
+TEST_F(SettingsDesktopTest, RestoreInitialSettingsEndsTheProgram) {
+    settings().Protocol = 5;
+    ASSERT_EQ(settingsStore().saveSettings(), 1);
+    const QByteArray initial =
+        TempWorld::readFile(world.programFolder() + QStringLiteral("/SettingsIni.ini"));
+    int programClosed = 0;
+    SettingsDlgHooks hooks;
+    hooks.closeProgram = [&] { ++programClosed; };
+    bool missed = true;
+    QString afterNo;
+    whenShown(
+        QStringLiteral("Pellora Video Capture Settings"),
+        [&](QWidget* dialog) {
+            world.answer({QStringLiteral("no"), QStringLiteral("yes")});
+            QAction* restore = menuCommand(dialog, QStringLiteral("Restore &initial settings"));
+            restore->trigger();
+            afterNo = saved("Protocol: ");
+            restore->trigger();
+        },
+        &missed);
+    EXPECT_EQ(openSettingsDialog(nullptr, hooks), QDialog::Rejected);
+    EXPECT_FALSE(missed);
+    EXPECT_EQ(afterNo, QStringLiteral("5"));
+    EXPECT_EQ(TempWorld::readFile(settingsStore().SettingsPath), initial);
+    EXPECT_EQ(programClosed, 1);
 }
 
 // The dialogs other parts own come in through the hooks: the settings dialog

@@ -270,15 +270,12 @@ TEST_F(SettingsStoreTest, NewDriveQuestion) {
 
 TEST_F(SettingsStoreTest, RestoreInitialSettings) {
     useFile("Protocol: 5\n");
-    int closed = 0;
-    store.closeMainPanel = [&] { ++closed; };
     world.answer({QStringLiteral("no"), QStringLiteral("yes")});
     EXPECT_FALSE(store.restoreInitialSettings());
     EXPECT_EQ(fileBytes(), QByteArray("Protocol: 5\n"));
     EXPECT_TRUE(store.restoreInitialSettings());
     EXPECT_EQ(fileBytes(),
               TempWorld::readFile(world.programFolder() + QStringLiteral("/SettingsIni.ini")));
-    EXPECT_EQ(closed, 1);
 }
 
 TEST_F(SettingsStoreTest, RegistryValues) {

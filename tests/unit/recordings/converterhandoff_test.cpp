@@ -29,11 +29,8 @@ class ConverterWorld : public RecordingsWorld {
 protected:
     void SetUp() override {
         RecordingsWorld::SetUp();
-        // The shell's own program start: the converters are real programs here.
-        recordingsShell().start = [this](const QString& program, const QStringList& args) {
-            started << (QStringList{program} + args).join(u'|');
-            return platform::startProgram(program, args).started;
-        };
+        // The converters are real programs here.
+        startsForReal = true;
         for (const char* n : {"a.wmv", "b.mpg", "c.dvd.mpg", "d.avi"})
             makeFile(QString::fromLatin1(n), 100,
                      QDateTime::currentDateTime().addSecs(-int(n[0] - 'a')));
@@ -85,8 +82,8 @@ TEST_F(ConverterWorld, PelloraConverterReceivesTheLastChosenFile) {
     const QString program = fakeConverter(world.root(), "PelloraConverter");
     registerConverter(program);
     // Row order is newest first: a.wmv, b.mpg, c.dvd.mpg, d.avi.
-    const ListOutcome out =
-        handToPelloraConverter(rowsChoosing({"a.wmv", "b.mpg", "c.dvd.mpg"}), ConverterJob::Burn);
+    const ListOutcome out = handToPelloraConverter(
+        shell, rowsChoosing({"a.wmv", "b.mpg", "c.dvd.mpg"}), ConverterJob::Burn);
     EXPECT_TRUE(out.closeList);
     EXPECT_EQ(argumentsOf(program), (QStringList{"/burn", "/dvd", path("c.dvd.mpg")}));
     EXPECT_TRUE(world.shownMessages().isEmpty());
@@ -95,9 +92,9 @@ TEST_F(ConverterWorld, PelloraConverterReceivesTheLastChosenFile) {
 TEST_F(ConverterWorld, PelloraConverterMissingOrNotAPath) {
     world.answer({"no", "yes"});
     const RecordingRows rows = rowsChoosing({"a.wmv"});
-    EXPECT_FALSE(handToPelloraConverter(rows, ConverterJob::Convert).closeList);
+    EXPECT_FALSE(handToPelloraConverter(shell, rows, ConverterJob::Convert).closeList);
     EXPECT_TRUE(opened.isEmpty());
-    EXPECT_FALSE(handToPelloraConverter(rows, ConverterJob::Convert).closeList);
+    EXPECT_FALSE(handToPelloraConverter(shell, rows, ConverterJob::Convert).closeList);
     EXPECT_EQ(opened, QStringList{kPelloraConverterDownload});
     EXPECT_EQ(world.shownMessages(),
               QStringList(2, "Pellora Converter is not installed. Would you like to download the "
@@ -105,7 +102,7 @@ TEST_F(ConverterWorld, PelloraConverterMissingOrNotAPath) {
     world.clearShownMessages();
     for (const QString& bad : {QStringLiteral("converter"), world.root() + "/missing"}) {
         registerConverter(bad);
-        EXPECT_FALSE(handToPelloraConverter(rows, ConverterJob::Convert).closeList);
+        EXPECT_FALSE(handToPelloraConverter(shell, rows, ConverterJob::Convert).closeList);
     }
     EXPECT_EQ(world.shownMessages(),
               (QStringList{"Cannot find converter folder (reported folder: converter)",
@@ -121,26 +118,26 @@ TEST_F(ConverterWorld, TheFileBeingRecordedIsNotHandedOver) {
     for (int which = 0; which < 3; ++which) {
         world.clearShownMessages();
         const RecordingRows rows = rowsChoosing({"a.wmv", "d.avi"});
-        const ListOutcome out =
-            which == 2 ? handToDexlin(rows) : handToPelloraConverter(rows, ConverterJob(which));
+        const ListOutcome out = which == 2
+                                    ? handToDexlin(shell, rows)
+                                    : handToPelloraConverter(shell, rows, ConverterJob(which));
         EXPECT_FALSE(out.closeList);
         EXPECT_EQ(world.shownMessages(), QStringList{"Recording must be finished."});
     }
     EXPECT_TRUE(started.isEmpty());
     // Another file may go while the recording runs.
     world.clearShownMessages();
-    EXPECT_TRUE(handToPelloraConverter(rowsChoosing({"b.mpg"}), ConverterJob::Convert).closeList);
+    EXPECT_TRUE(
+        handToPelloraConverter(shell, rowsChoosing({"b.mpg"}), ConverterJob::Convert).closeList);
     EXPECT_TRUE(world.shownMessages().isEmpty());
 }
 
 TEST_F(ConverterWorld, DexlinGetsTheListFileAndIsStarted) {
     const QString program = fakeConverter(world.root(), "Dexlin");
     registerDexlin(world.root());
-    bool broughtForward = false;
-    recordingsShell().bringConverterForward = [&] { broughtForward = true; };
-    const ListOutcome out = handToDexlin(rowsChoosing({"a.wmv", "b.mpg", "d.avi"}));
+    const ListOutcome out = handToDexlin(shell, rowsChoosing({"a.wmv", "b.mpg", "d.avi"}));
     EXPECT_TRUE(out.closeList);
-    EXPECT_TRUE(broughtForward);
+    EXPECT_EQ(broughtForward, 1);
     EXPECT_EQ(TempWorld::readFile(settingsStore().RecorderAppDataFolder + "/Convert.txt"),
               (path("a.wmv") + "\r\n" + path("b.mpg") + "\r\n" + path("d.avi") + "\r\n").toUtf8());
     EXPECT_EQ(argumentsOf(program), (QStringList{"-w", facts().MainWindowTitle, "-dir", folder()}));
@@ -151,7 +148,7 @@ TEST_F(ConverterWorld, ARunningDexlinIsToldOfTheNewList) {
     registerDexlin(world.root());
     TempWorld::writeFile(settingsStore().RecorderAppDataFolder + "/Convert.txt", "old list\r\n");
     windows = {QStringLiteral("TRV")};
-    EXPECT_TRUE(handToDexlin(rowsChoosing({"b.mpg"})).closeList);
+    EXPECT_TRUE(handToDexlin(shell, rowsChoosing({"b.mpg"})).closeList);
     EXPECT_TRUE(started.isEmpty());
     EXPECT_EQ(sent, QStringList{"TRV|files to convert"});
     EXPECT_EQ(TempWorld::readFile(settingsStore().RecorderAppDataFolder + "/Convert.txt"),
@@ -162,24 +159,24 @@ TEST_F(ConverterWorld, DexlinRefusals) {
     const RecordingRows rows = rowsChoosing({"a.wmv"});
     // Not installed.
     world.answer({"yes"});
-    EXPECT_FALSE(handToDexlin(rows).closeList);
+    EXPECT_FALSE(handToDexlin(shell, rows).closeList);
     EXPECT_EQ(opened, QStringList{kDexlinDownload});
     // A recording folder the 8-bit text cannot carry.
     registerDexlin(world.root());
     settingsStore().RecordingFolderAnsi.clear();
-    EXPECT_FALSE(handToDexlin(rows).closeList);
+    EXPECT_FALSE(handToDexlin(shell, rows).closeList);
     settingsStore().RecordingFolderAnsi = folder().toUtf8();
     // Busy converting.
     windows = {QStringLiteral("Vabrel")};
-    EXPECT_FALSE(handToDexlin(rows).closeList);
+    EXPECT_FALSE(handToDexlin(shell, rows).closeList);
     windows.clear();
     // A folder that is no path (the older version's key is read then).
     Registry::deleteKey(Hive::CurrentUser, kDexlinKey);
     registerDexlin("Dexlin5", QStringLiteral("SOFTWARE\\Dexlin5"));
-    EXPECT_FALSE(handToDexlin(rows).closeList);
+    EXPECT_FALSE(handToDexlin(shell, rows).closeList);
     // The program is not there: the list is still written and the list closes.
     registerDexlin(world.root() + "/nowhere", QStringLiteral("SOFTWARE\\Dexlin5"));
-    EXPECT_TRUE(handToDexlin(rows).closeList);
+    EXPECT_TRUE(handToDexlin(shell, rows).closeList);
     EXPECT_EQ(world.shownMessages(),
               (QStringList{
                   "Dexlin 5 is not installed. Would you like to download the installer now?",

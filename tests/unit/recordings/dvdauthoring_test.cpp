@@ -85,7 +85,7 @@ TEST_F(RecordingsWorld, MakeDvdAuthorsTheFirstChosenRow) {
     makeFile("Later.dvd.mpg", 5000, now.addSecs(-10));
     const RecordingRows rows = rowsChoosing({"Evening news.dvd.mpg", "Later.dvd.mpg"});
 
-    const ListOutcome out = makeDvdFolders(rows);
+    const ListOutcome out = makeDvdFolders(shell, rows);
     EXPECT_TRUE(out.closeList);
     EXPECT_TRUE(out.showDvdProgress);
     const QString dvdFolder = folder() + "/DVDs/Evening news.dvd";
@@ -114,14 +114,14 @@ TEST_F(RecordingsWorld, MakeDvdRefusals) {
     };
     for (const auto& c : cases) {
         world.clearShownMessages();
-        EXPECT_FALSE(makeDvdFolders(rowsChoosing(c.chosen)).closeList);
+        EXPECT_FALSE(makeDvdFolders(shell, rowsChoosing(c.chosen)).closeList);
         EXPECT_EQ(world.shownMessages(), QStringList{QString::fromUtf8(c.message)});
         EXPECT_EQ(dvdState().DvdInProgress, -1);
     }
     // The tool cannot be started.
     world.clearShownMessages();
     startWorks = false;
-    EXPECT_FALSE(makeDvdFolders(rowsChoosing({"d.dvd.mpg"})).closeList);
+    EXPECT_FALSE(makeDvdFolders(shell, rowsChoosing({"d.dvd.mpg"})).closeList);
     EXPECT_EQ(
         world.shownMessages(),
         QStringList{"Cannot find or open file dvdauthor.exe. Cannot make DVD folders and files."});
@@ -132,14 +132,14 @@ TEST_F(RecordingsWorld, MakeDvdRefusals) {
     world.clearShownMessages();
     QDir(folder() + "/DVDs").removeRecursively();
     QDir(world.dataFolder() + "/DA").removeRecursively();
-    EXPECT_FALSE(makeDvdFolders(rowsChoosing({"d.dvd.mpg"})).closeList);
+    EXPECT_FALSE(makeDvdFolders(shell, rowsChoosing({"d.dvd.mpg"})).closeList);
     EXPECT_EQ(world.shownMessages(),
               QStringList{"Cannot save XML file in folder " + world.dataFolder() +
                           "/DA/dvdauth.xml. The folder doesn't exit or access is denied."});
     // While the progress dialog is shown, nothing at all.
     world.clearShownMessages();
     dvdState().ProgressShown = true;
-    EXPECT_FALSE(makeDvdFolders(rowsChoosing({"clip.mpg"})).closeList);
+    EXPECT_FALSE(makeDvdFolders(shell, rowsChoosing({"clip.mpg"})).closeList);
     EXPECT_TRUE(world.shownMessages().isEmpty());
     EXPECT_TRUE(started.isEmpty());
 }
@@ -152,7 +152,7 @@ TEST_F(RecordingsWorld, AnExistingDvdFolderIsClearedOnlyWhenAllowed) {
         TempWorld::writeFile(dvd + QLatin1String(f), "old");
 
     world.answer({"no"});
-    EXPECT_FALSE(makeDvdFolders(rowsChoosing({"d.dvd.mpg"})).closeList);
+    EXPECT_FALSE(makeDvdFolders(shell, rowsChoosing({"d.dvd.mpg"})).closeList);
     EXPECT_EQ(world.shownMessages(),
               QStringList{"DVD folder \"" + dvd + "\" already exists. Overwrite?"});
     EXPECT_TRUE(QFile::exists(dvd + "/VIDEO_TS/VTS_01_1.VOB"));
@@ -161,7 +161,7 @@ TEST_F(RecordingsWorld, AnExistingDvdFolderIsClearedOnlyWhenAllowed) {
     EXPECT_EQ(dvdState().DvdInProgress, -1);
 
     world.answer({"yes"});
-    EXPECT_TRUE(makeDvdFolders(rowsChoosing({"d.dvd.mpg"})).closeList);
+    EXPECT_TRUE(makeDvdFolders(shell, rowsChoosing({"d.dvd.mpg"})).closeList);
     EXPECT_FALSE(QFile::exists(dvd + "/VIDEO_TS/VTS_01_1.VOB"));
     EXPECT_FALSE(QFile::exists(dvd + "/AUDIO_TS/x.bin"));
     EXPECT_TRUE(QFile::exists(dvd + "/VIDEO_TS/sub/inner.bin")) << "sub-folders stay";
@@ -175,27 +175,27 @@ TEST_F(RecordingsWorld, DvdFolderCommandsOfTheList) {
     const QString dvd = folder() + "/DVDs/d.dvd";
     const QString vob = dvd + "/VIDEO_TS/VTS_01_1.VOB";
     openable = {QStringLiteral("nothing")};
-    playDvdFiles(rows);
-    openDvdFolder(rows);
+    playDvdFiles(shell, rows);
+    openDvdFolder(shell, rows);
     EXPECT_EQ(opened, (QStringList{vob, dvd, folder() + "/DVDs"}));
     EXPECT_EQ(world.shownMessages(), (QStringList{"2 Cannot find or play file \"" + vob + "\"",
                                                   "1 Cannot find or play file \"" + dvd + "\""}));
     // No row: the DVDs folder, quietly.
     opened.clear();
     world.clearShownMessages();
-    openDvdFolder(rowsChoosing({}));
+    openDvdFolder(shell, rowsChoosing({}));
     EXPECT_EQ(opened, QStringList{folder() + "/DVDs"});
     EXPECT_TRUE(world.shownMessages().isEmpty());
 }
 
 TEST_F(RecordingsWorld, StopMakingDvdFilesClosesTheTool) {
     windows = {authoringToolTitle()};
-    stopMakingDvd();
+    stopMakingDvd(shell);
     EXPECT_TRUE(dvdState().DvdStop);
     EXPECT_EQ(sent, QStringList{authoringToolTitle() + "|WM_CLOSE"});
     sent.clear();
     windows = {QStringLiteral("dvdauthor")};
-    stopMakingDvd();
+    stopMakingDvd(shell);
     EXPECT_EQ(sent, QStringList{"dvdauthor|WM_CLOSE"});
 }
 

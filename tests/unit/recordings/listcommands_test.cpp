@@ -15,7 +15,7 @@ TEST_F(RecordingsWorld, CommandsNeedAChosenRow) {
     makeFile("a.mpg");
     RecordingRows rows = rowsChoosing({});
     world.answer({"yes"});
-    playFile(rows);
+    playFile(shell, rows);
     deleteFiles(rows);
     changeFileName(rows, [](const QString&) { return std::optional<QString>("x.mpg"); });
     EXPECT_EQ(world.shownMessages(), QStringList(3, "No items selected"));
@@ -32,7 +32,7 @@ TEST_F(RecordingsWorld, PlayOpensTheFirstChosenFileThenFallsBack) {
     const QString player =
         settingsStore().ProgramFilesFolder + QStringLiteral("/Windows Media Player/wmplayer");
 
-    ListOutcome out = playFile(rows);
+    ListOutcome out = playFile(shell, rows);
     EXPECT_TRUE(out.closeList);
     EXPECT_EQ(recordingState().RecordingPath, file);
     EXPECT_EQ(panelStatus, QStringList{"Play: new.wmv"});
@@ -42,7 +42,7 @@ TEST_F(RecordingsWorld, PlayOpensTheFirstChosenFileThenFallsBack) {
     // No default player: the media player of the programs folder.
     opened.clear();
     openable = {QStringLiteral("nothing")};
-    playFile(rows);
+    playFile(shell, rows);
     EXPECT_EQ(opened, QStringList{file});
     EXPECT_EQ(started, QStringList{player + "|" + file});
 
@@ -50,7 +50,7 @@ TEST_F(RecordingsWorld, PlayOpensTheFirstChosenFileThenFallsBack) {
     opened.clear();
     started.clear();
     startWorks = false;
-    playFile(rows);
+    playFile(shell, rows);
     EXPECT_EQ(opened, (QStringList{file, folder()}));
     EXPECT_TRUE(world.shownMessages().isEmpty()) << "the fall-backs are silent";
 }
@@ -122,8 +122,8 @@ TEST_F(RecordingsWorld, DeleteAsksWithTheCountAndRefills) {
 }
 
 TEST_F(RecordingsWorld, FolderCommands) {
-    EXPECT_FALSE(openStorageFolder().closeList);
-    EXPECT_TRUE(openStillFolder().closeList);
+    EXPECT_FALSE(openStorageFolder(shell).closeList);
+    EXPECT_TRUE(openStillFolder(shell).closeList);
     EXPECT_EQ(opened, (QStringList{folder(), folder() + "/Still"}));
 }
 
@@ -148,7 +148,7 @@ TEST_F(RecordingsWorld, MpegPlayerTakesTheFirstChosenMpgFile) {
             rows.rows.push_back(RecordingRow{e, c.chosen.contains(f), false});
         }
         started.clear();
-        const ListOutcome out = openMpegPlayer(rows);
+        const ListOutcome out = openMpegPlayer(shell, rows);
         EXPECT_FALSE(out.closeList);
         const QString played = QString::fromLatin1(c.played);
         EXPECT_EQ(started,

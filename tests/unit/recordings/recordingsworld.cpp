@@ -1,6 +1,7 @@
 #include "recordingsworld.h"
 
 #include "platform/bus/windowmessages.h"
+#include "platform/core/programs.h"
 #include "recorder/core/recordingstate.h"
 #include "recorder/core/settingsstore.h"
 #include "recorder/recordings/dvdauthoring.h"
@@ -28,34 +29,9 @@ void RecordingsWorld::SetUp() {
     dvd.DvdInProgress = -1;
     dvd.DvdStop = false;
     dvd.ProgressShown = false;
-
-    RecordingsShell& shell = recordingsShell();
-    shell.open = [this](const QString& target) {
-        opened << target;
-        return openable.empty() || openable.count(target) > 0;
-    };
-    shell.start = [this](const QString& program, const QStringList& args) {
-        started << (QStringList{program} + args).join(u'|');
-        return startWorks;
-    };
-    shell.windowExists = [this](const QString& title) { return windows.count(title) > 0; };
-    shell.send = [this](const QString& title, platform::MessageId message, qint64, qint64) {
-        sent << title + u'|' + platform::messageWireName(message);
-        return qint64(0);
-    };
-    shell.startAuthoring = [this](const QString& program, const QStringList& args,
-                                  const QString& format) {
-        started << (QStringList{program} + args + QStringList{format}).join(u'|');
-        return startWorks;
-    };
-    shell.bringConverterForward = [] {};
-    shell.setPanelStatus = [this](const QString& text) { panelStatus << text; };
-    shell.resetPlayButton = [] {};
-    shell.redrawPanel = [] {};
 }
 
 void RecordingsWorld::TearDown() {
-    resetRecordingsShell();
     recordingState().Recording = false;
     recordingState().RecordingPath.clear();
 }
@@ -75,4 +51,39 @@ RecordingRows RecordingsWorld::rowsChoosing(const QStringList& chosen) {
     for (RecordingRow& row : rows.rows)
         row.selected = chosen.contains(row.entry.name);
     return rows;
+}
+
+bool WorldShell::open(const QString& target) {
+    world_.opened << target;
+    return world_.openable.empty() || world_.openable.count(target) > 0;
+}
+
+bool WorldShell::start(const QString& program, const QStringList& arguments) {
+    world_.started << (QStringList{program} + arguments).join(u'|');
+    if (world_.startsForReal)
+        return platform::startProgram(program, arguments).started;
+    return world_.startWorks;
+}
+
+bool WorldShell::windowExists(const QString& title) {
+    return world_.windows.count(title) > 0;
+}
+
+qint64 WorldShell::send(const QString& title, platform::MessageId message, qint64, qint64) {
+    world_.sent << title + u'|' + platform::messageWireName(message);
+    return 0;
+}
+
+bool WorldShell::startAuthoring(const QString& program, const QStringList& arguments,
+                                const QString& videoFormat) {
+    world_.started << (QStringList{program} + arguments + QStringList{videoFormat}).join(u'|');
+    return world_.startWorks;
+}
+
+void WorldShell::bringConverterForward() {
+    ++world_.broughtForward;
+}
+
+void WorldShell::setPanelStatus(const QString& text) {
+    world_.panelStatus << text;
 }

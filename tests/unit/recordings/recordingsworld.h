@@ -17,6 +17,30 @@
 
 using testsupport::TempWorld;
 
+class RecordingsWorld;
+
+// The desktop of a test world: what the commands ask is written into the
+// world's lists, and answered from its settings.
+class WorldShell final : public recorder::RecordingsShell {
+public:
+    explicit WorldShell(RecordingsWorld& world) : world_(world) {}
+
+    bool open(const QString& target) override;
+    bool start(const QString& program, const QStringList& arguments) override;
+    bool windowExists(const QString& title) override;
+    qint64 send(const QString& title, platform::MessageId message, qint64 wParam,
+                qint64 lParam) override;
+    bool startAuthoring(const QString& program, const QStringList& arguments,
+                        const QString& videoFormat) override;
+    void bringConverterForward() override;
+    void setPanelStatus(const QString& text) override;
+    void resetPlayButton() override {}
+    void redrawPanel() override {}
+
+private:
+    RecordingsWorld& world_;
+};
+
 // Texts in failure messages and scoped traces.
 inline std::ostream& operator<<(std::ostream& os, const QString& text) {
     return os << text.toStdString();
@@ -24,6 +48,8 @@ inline std::ostream& operator<<(std::ostream& os, const QString& text) {
 
 class RecordingsWorld : public ::testing::Test {
 protected:
+    friend class WorldShell;
+
     void SetUp() override;
     void TearDown() override;
 
@@ -43,4 +69,7 @@ protected:
     std::set<QString> windows;  // titles that exist
     std::set<QString> openable; // targets an "open" succeeds for (all when empty)
     bool startWorks = true;
+    bool startsForReal = false; // programs are started for real (and recorded)
+    int broughtForward = 0;     // the converter's window was to come forward
+    WorldShell shell{*this};
 };

@@ -50,7 +50,7 @@ TEST_F(ViewDlgWorld, ShowsTheFolderInFiveColumnsNewestFirst) {
     makeFile("a.WMV", 1572864, now.addSecs(-120));
     makeFile("b.mpeg", 10, now.addSecs(-60));
     makeFile("c.txt", 10, now);
-    ViewDlg* list = openRecordingsList(nullptr, true);
+    ViewDlg* list = openRecordingsList(shell, nullptr, true);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->windowTitle(), "Pellora Video - Saved recordings");
     QStringList headers;
@@ -74,7 +74,7 @@ TEST_F(ViewDlgWorld, ShowsTheFolderInFiveColumnsNewestFirst) {
     EXPECT_EQ(column(list, 3)[1], modifiedText(now.addSecs(-120)));
     EXPECT_EQ(column(list, 4), (QStringList{"", ""}));
     // Opening again brings the same window.
-    EXPECT_EQ(openRecordingsList(nullptr, true), list);
+    EXPECT_EQ(openRecordingsList(shell, nullptr, true), list);
 
     // The menu, as the menu bar and the right-click menu show it.
     QStringList entries;
@@ -91,7 +91,7 @@ TEST_F(ViewDlgWorld, HeaderClicksSortAndKeepTheSelection) {
     makeFile("c.mpg", 3, now);
     makeFile("a.mpg", 2, now.addSecs(-10));
     makeFile("B.mpg", 1, now.addSecs(-20));
-    ViewDlg* list = openRecordingsList(nullptr, true);
+    ViewDlg* list = openRecordingsList(shell, nullptr, true);
     select(list, {0}); // c.mpg
     list->columnClicked(ColumnFileName);
     EXPECT_EQ(column(list, 0), (QStringList{"a.mpg", "B.mpg", "c.mpg"}));
@@ -105,7 +105,7 @@ TEST_F(ViewDlgWorld, HeaderClicksSortAndKeepTheSelection) {
 TEST_F(ViewDlgWorld, DeleteRefillsAndRenameChangesTheRow) {
     for (const char* n : {"a.mpg", "b.mpg", "c.mpg", "d.mpg"})
         makeFile(QString::fromLatin1(n));
-    ViewDlg* list = openRecordingsList(nullptr, true);
+    ViewDlg* list = openRecordingsList(shell, nullptr, true);
     list->columnClicked(ColumnFileName);
     select(list, {0, 1, 3});
     world.answer({"yes"});
@@ -122,7 +122,7 @@ TEST_F(ViewDlgWorld, DeleteRefillsAndRenameChangesTheRow) {
 
 TEST_F(ViewDlgWorld, PlayClosesTheList) {
     makeFile("a.mpg");
-    QPointer<ViewDlg> list = openRecordingsList(nullptr, true);
+    QPointer<ViewDlg> list = openRecordingsList(shell, nullptr, true);
     list->rowDoubleClicked(-1); // no row hit: nothing
     EXPECT_TRUE(opened.isEmpty());
     select(list, {0}); // the double click's first click
@@ -144,7 +144,7 @@ TEST(ChangeDlgWindow, ShowsTheNameAndGivesTheEditedOne) {
 
 TEST_F(ViewDlgWorld, AMissingFolderSaysSo) {
     settingsStore().record.RecordingFolder = folder() + "/gone";
-    ViewDlg* list = openRecordingsList(nullptr, true);
+    ViewDlg* list = openRecordingsList(shell, nullptr, true);
     EXPECT_EQ(list->list()->rowCount(), 0);
     EXPECT_EQ(world.shownMessages(),
               QStringList{"Cannot find recording directory " + folder() + "/gone"});
@@ -157,7 +157,7 @@ TEST_F(ViewDlgWorld, AutomaticDvdStartAfterOneSecondUnlessSuppressedOrRefilled) 
     settingsStore().record.MakeDVD = 1;
 
     // Opened by the panel: no automatic start.
-    ViewDlg* list = openRecordingsList(nullptr, true);
+    ViewDlg* list = openRecordingsList(shell, nullptr, true);
     EXPECT_FALSE(list->autoDvdPending());
     list->closeList();
     QApplication::processEvents();
@@ -165,7 +165,7 @@ TEST_F(ViewDlgWorld, AutomaticDvdStartAfterOneSecondUnlessSuppressedOrRefilled) 
     // Opened after a recording: the newest recording a second later.
     QElapsedTimer clock;
     clock.start();
-    list = openRecordingsList(nullptr, false);
+    list = openRecordingsList(shell, nullptr, false);
     EXPECT_TRUE(list->autoDvdPending());
     ASSERT_TRUE(waitUntil([&] { return !started.isEmpty(); }, 3000));
     EXPECT_GE(clock.elapsed(), 900);
@@ -180,7 +180,7 @@ TEST_F(ViewDlgWorld, AutomaticDvdStartAfterOneSecondUnlessSuppressedOrRefilled) 
 
     // A delete inside that second refills the list and cancels the start.
     started.clear();
-    list = openRecordingsList(nullptr, false);
+    list = openRecordingsList(shell, nullptr, false);
     select(list, {1});
     world.answer({"yes"});
     list->runCommand(ViewDlg::DeleteFiles);
