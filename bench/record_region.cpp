@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
         QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin"));
     platform::setProgramFolder(programs);
     facts().ProgramFolder = programs;
-    facts().monitorCount = platform::monitorCount;
+    facts().Monitors = platform::monitorCount();
     request.screen.DesktopBounds = QGuiApplication::primaryScreen()->geometry();
     SettingsStore& store = settingsStore();
     if (!store.locateSettings())

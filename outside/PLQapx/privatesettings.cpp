@@ -30,7 +30,7 @@ bool preparePrivateSettings(const CaptureArgs& args, const QString& folder, QStr
     platform::setProgramFolder(programs);
     recorder::StartupFacts& f = recorder::facts();
     f.ProgramFolder = programs;
-    f.monitorCount = platform::monitorCount;
+    f.Monitors = platform::monitorCount();
 
     recorder::SettingsStore& store = recorder::settingsStore();
     if (!store.locateSettings()) {

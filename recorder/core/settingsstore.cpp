@@ -208,7 +208,7 @@ void SettingsStore::deriveAfterLoad() {
         record.BasicTheme = 0;
     if (record.VideoOnly == 2)
         record.VideoOnly = 0;
-    MonitorCount = f.monitorCount ? f.monitorCount() : 1;
+    MonitorCount = f.Monitors > 0 ? f.Monitors : 1;
     if (MonitorCount == 1)
         record.Monitor = 1;
     WaveInMode = false;

@@ -5,8 +5,6 @@
 
 #include <QString>
 
-#include <functional>
-
 namespace recorder {
 
 struct StartupFacts {
@@ -22,8 +20,8 @@ struct StartupFacts {
     QString RequestedPosition; // position text of a window to record ("pos")
     QString MainWindowTitle = QStringLiteral("Pellora Video");
     int FilterState = 0; // registration state of the program's own filters
-    // Number of monitors; the desktop layer installs the real count.
-    std::function<int()> monitorCount = [] { return 1; };
+    // Number of monitors; the desktop layer keeps it current.
+    int Monitors = 1;
 };
 
 StartupFacts& facts();

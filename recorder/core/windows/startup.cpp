@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QScreen>
 
 #include <sys/resource.h>
 
@@ -87,7 +88,14 @@ int runRecorder(int argc, char** argv, const std::function<void(MainWindow&)>& w
     QApplication::setQuitOnLastWindowClosed(false);
     platform::setMessageCaption(QStringLiteral("Pellora Video Message"));
     platform::installDialogMessageBox();
-    facts().monitorCount = platform::monitorCount;
+    // The monitor count follows the desktop; a removed screen leaves the list
+    // after its signal, hence the queued count.
+    const auto countMonitors = [] { facts().Monitors = platform::monitorCount(); };
+    countMonitors();
+    QObject::connect(&app, &QGuiApplication::screenAdded, &app, countMonitors,
+                     Qt::QueuedConnection);
+    QObject::connect(&app, &QGuiApplication::screenRemoved, &app, countMonitors,
+                     Qt::QueuedConnection);
 
     if (!prepareStartup(app.arguments().mid(1)))
         return 0;

@@ -20,7 +20,7 @@ void RecordingWorld::SetUp() {
     facts().ProgramFolder = world.programFolder();
     platform::setProgramFolder(testsupport::builtProgramFolder());
     frame = std::make_unique<platform::OwnedTitle>(QStringLiteral("Pellora Video"), this);
-    facts().monitorCount = platform::monitorCount;
+    facts().Monitors = platform::monitorCount();
     settingsStore() = SettingsStore{};
     ASSERT_EQ(settingsStore().locateSettings(), 1);
     request = RecordingRequest{};

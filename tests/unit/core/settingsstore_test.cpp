@@ -23,7 +23,6 @@ protected:
     void SetUp() override {
         facts() = StartupFacts{};
         facts().ProgramFolder = world.programFolder();
-        facts().monitorCount = [this] { return monitors; };
     }
     void TearDown() override { facts() = StartupFacts{}; }
 
@@ -40,7 +39,6 @@ protected:
 
     TempWorld world;
     SettingsStore store;
-    int monitors = 1;
 };
 
 TEST_F(SettingsStoreTest, FirstRunSetsUpTheDataFolder) {
@@ -129,7 +127,7 @@ TEST_F(SettingsStoreTest, FixUpsAfterLoading) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         store = SettingsStore{};
-        monitors = c.monitors;
+        facts().Monitors = c.monitors;
         useFile(c.file);
         ASSERT_EQ(store.loadSettings(), 1);
         c.check(store);
