@@ -26,6 +26,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 
 #include <filesystem>
 
@@ -238,7 +239,11 @@ void RecordingControl::recordToggle() {
     // for its stop.
     struct Starting {
         bool& flag;
-        ~Starting() { flag = false; }
+        bool handedOn = false; // the start goes on after this call
+        ~Starting() {
+            if (!handedOn)
+                flag = false;
+        }
     } starting{starting_};
     starting_ = !state.Recording && !state.StopRequest;
     Settings& s = settings();
@@ -277,9 +282,19 @@ void RecordingControl::recordToggle() {
         stopping_ = true;
         stopPath();
         stopping_ = false;
-    } else {
-        startPath();
+        toggleEnded();
+        return;
     }
+    // The start may go on from the event loop (the recorder's windows leave
+    // the rectangle first); the toggle ends with it.
+    starting.handedOn = true;
+    startPath([this] {
+        starting_ = false;
+        toggleEnded();
+    });
+}
+
+void RecordingControl::toggleEnded() {
     toggleGuard_ = false;
     restartTimer();
     // What was asked for meanwhile comes next.
@@ -312,7 +327,7 @@ void RecordingControl::afterStop() {
     f.StartedByScheduler = false;
 }
 
-void RecordingControl::startPath() {
+void RecordingControl::startPath(std::function<void()> done) {
     RecordingState& state = recordingState();
     SettingsStore& store = settingsStore();
     Settings& s = store.record;
@@ -325,6 +340,7 @@ void RecordingControl::startPath() {
         platform::messageBox(QStringLiteral("Cannot make file name"));
         state.Recording = false;
         host_.setRecordButton(false);
+        done();
         return;
     }
     host_.closeMarkerWindow();
@@ -344,6 +360,7 @@ void RecordingControl::startPath() {
         if (!host_.openSettingsDialog())
             // the settings dialog is not part of this program yet
             setStatus(QStringLiteral("Set \"Recording Folder: \" in Settings.ini"));
+        done();
         return;
     }
     stopTimer();
@@ -353,6 +370,7 @@ void RecordingControl::startPath() {
     newTabWarned_ = false;
     if (managedAudio_) {
         startManagedRecording();
+        done();
         return;
     }
     if (f.IsVistaOrLater && s.BasicTheme == 1)
@@ -369,6 +387,7 @@ void RecordingControl::startPath() {
         host_.showMarkers(true);
         host_.restorePanel();
         host_.openHideModeDialog();
+        done();
         return;
     }
     state.Recording = true;
@@ -378,10 +397,23 @@ void RecordingControl::startPath() {
     request.stopRequest = &state.StopRequest;
     request.testRecording = testRecordingRequested_;
     testRecordingRequested_ = false;
-    // The recorder's own windows stay out of the picture.
-    host_.clearRecordingView();
+    // The recorder's own windows stay out of the picture: the graph is built
+    // once they have gone.
+    host_.clearRecordingView(
+        [self = QPointer<RecordingControl>(this), request, done = std::move(done)]() mutable {
+            if (!self)
+                return;
+            self->buildAndRun(request);
+            done();
+        });
+}
+
+void RecordingControl::buildAndRun(RecordingRequest& request) {
+    RecordingState& state = recordingState();
+    const Settings& s = settings();
+    const StartupFacts& f = facts();
     if (startRecording(engine_, request, startHelp())) {
-        if (settings().Hide == 2)
+        if (s.Hide == 2)
             host_.minimizePanel();
         startSilenceProgram(this);
         if (s.MaxFileTime > 0)
@@ -490,7 +522,8 @@ int RecordingControl::startExternalCapture() {
         platform::programPath(QStringLiteral("PLQapx")), arguments, platform::ShowCommand::Hidden);
     if (!started.started)
         return 0;
-    host_.clearRecordingView();
+    // The capture process waits for sound: nothing waits for the view.
+    host_.clearRecordingView([] {});
     recordingState().Recording = true;
     setStatus(QStringLiteral("Initialize recording..."));
     setStatusWindow(QStringLiteral("Recording starts when audio is detected. If there is audio but "

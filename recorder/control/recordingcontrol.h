@@ -107,7 +107,11 @@ private:
     void afterStop();
     void finishClosing();
     void startManagedRecording();
-    void startPath();
+    // The start; `done` runs once it has ended, either way (from the event
+    // loop when the view had to be cleared first).
+    void startPath(std::function<void()> done);
+    void buildAndRun(RecordingRequest& request);
+    void toggleEnded();
     bool panelMayBeRecorded() const;
     bool preStartChecks();
     void supervise();

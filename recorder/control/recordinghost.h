@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 namespace recorder {
 
@@ -70,9 +71,11 @@ public:
     virtual void setPreviewShown(bool /*shown*/) {}
     virtual bool previewShown() const { return false; }
     // The recorder's own windows out of the rectangle about to be recorded
-    // (and, with `SetTopWindow`, the picked window kept above the others);
-    // everything back as it was once the recording has stopped.
-    virtual void clearRecordingView() {}
+    // (and, with `SetTopWindow`, the picked window kept above the others):
+    // `ready` runs from the event loop once the rectangle is clear, at once
+    // without windows in the way. Everything goes back as it was once the
+    // recording has stopped.
+    virtual void clearRecordingView(std::function<void()> ready) { ready(); }
     virtual void restoreRecordingView() {}
     // Ends the program after a failure it cannot go on from (its message
     // has been shown).

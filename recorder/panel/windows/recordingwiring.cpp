@@ -223,8 +223,8 @@ bool PanelHost::previewShown() const {
     return preview && preview->isVisible();
 }
 
-void PanelHost::clearRecordingView() {
-    beginRecordingViewFromSettings();
+void PanelHost::clearRecordingView(std::function<void()> ready) {
+    beginRecordingViewFromSettings(std::move(ready));
 }
 
 void PanelHost::restoreRecordingView() {

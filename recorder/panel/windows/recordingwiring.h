@@ -72,7 +72,7 @@ public:
     void restoreWindow(std::uintptr_t window) override;
     void setPreviewShown(bool shown) override;
     bool previewShown() const override;
-    void clearRecordingView() override;
+    void clearRecordingView(std::function<void()> ready) override;
     void restoreRecordingView() override;
 
 private:

@@ -1,7 +1,6 @@
 #include "recorder/region/windows/regionmarkers.h"
 
 #include "platform/capture/capturebackend.h"
-#include "platform/core/pumpwait.h"
 #include "platform/desktop/x11desktop.h"
 #include "recorder/core/recordingstate.h"
 #include "recorder/core/settingsstore.h"
@@ -16,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QTimer>
+#include <QTimerEvent>
 #include <QWidget>
 
 #include <unistd.h>
@@ -211,31 +211,7 @@ namespace {
 // then for the windows they uncovered to draw themselves again.
 constexpr int kMoveWaitMs = 1000;
 constexpr int kRepaintWaitMs = 1000;
-
-// The part of the screen a window of ours covers inside the recorded
-// rectangle, as it looked before the window moved away.
-struct Uncovered {
-    QRect area;
-    std::vector<std::uint32_t> pixels;
-};
-
-// Whether the windows beneath have drawn the uncovered parts: at most half of
-// their pixels still show what was there before.
-bool redrawn(platform::capture::ScreenCopier* copier, const std::vector<Uncovered>& parts) {
-    if (!copier)
-        return true; // nothing to compare with: not waited for
-    for (const Uncovered& part : parts) {
-        std::vector<std::uint32_t> now(part.pixels.size());
-        if (copier->copy(part.area, now.data()) != platform::capture::kScreenCopyOk)
-            return true; // nothing to compare with: not waited for
-        std::size_t same = 0;
-        for (std::size_t i = 0; i < now.size(); ++i)
-            same += (now[i] & 0xFFFFFFu) == (part.pixels[i] & 0xFFFFFFu) ? 1 : 0;
-        if (same * 2 > now.size())
-            return false;
-    }
-    return true;
-}
+constexpr int kLookMs = 20;
 
 bool transient(const QWidget* w) {
     const Qt::WindowType type = w->windowType();
@@ -294,7 +270,8 @@ bool RecordingView::ownWindowsClear() {
 }
 
 void RecordingView::begin(const QRect& recorded, const QVector<QRect>& monitors,
-                          std::uintptr_t picked, bool keepPickedAbove) {
+                          std::uintptr_t picked, bool keepPickedAbove,
+                          std::function<void()> ready) {
     if (active_)
         end();
     active_ = true;
@@ -313,10 +290,9 @@ void RecordingView::begin(const QRect& recorded, const QVector<QRect>& monitors,
                                            : QStringLiteral("was above the others already")));
     }
     // What our windows show inside the rectangle now, to see it go.
-    const std::unique_ptr<platform::capture::ScreenCopier> copier =
-        platform::capture::captureBackend().makeCopier();
-    std::vector<Uncovered> uncovered;
-    if (copier) {
+    copier_ = platform::capture::captureBackend().makeCopier();
+    uncovered_.clear();
+    if (copier_) {
         platform::X11Desktop desktop;
         const QRect screen = desktop.rootRect();
         for (const QRect& frame : desktop.processWindowFrames(qint64(::getpid()))) {
@@ -325,37 +301,85 @@ void RecordingView::begin(const QRect& recorded, const QVector<QRect>& monitors,
                 continue;
             Uncovered part{area, std::vector<std::uint32_t>(std::size_t(area.width()) *
                                                             std::size_t(area.height()))};
-            if (copier->copy(area, part.pixels.data()) == platform::capture::kScreenCopyOk)
-                uncovered.push_back(std::move(part));
+            if (copier_->copy(area, part.pixels.data()) == platform::capture::kScreenCopyOk)
+                uncovered_.push_back(std::move(part));
         }
     }
     qApp->installEventFilter(this);
     for (QWidget* w : QApplication::topLevelWidgets())
         keepOut(w);
-    if (kept_.empty())
+    ready_ = std::move(ready);
+    if (kept_.empty()) {
+        nowReady();
         return;
-    QElapsedTimer waited;
-    waited.start();
-    while (!ownWindowsClear() && waited.elapsed() < kMoveWaitMs)
-        if (!platform::pumpWait(20))
+    }
+    wait_ = Wait::Moves;
+    waited_.start();
+    look_.start(kLookMs, this);
+}
+
+// Whether the windows beneath have drawn the uncovered parts: at most half of
+// their pixels still show what was there before.
+bool RecordingView::redrawn() const {
+    if (!copier_)
+        return true; // nothing to compare with: not waited for
+    for (const Uncovered& part : uncovered_) {
+        std::vector<std::uint32_t> now(part.pixels.size());
+        if (copier_->copy(part.area, now.data()) != platform::capture::kScreenCopyOk)
+            return true; // nothing to compare with: not waited for
+        std::size_t same = 0;
+        for (std::size_t i = 0; i < now.size(); ++i)
+            same += (now[i] & 0xFFFFFFu) == (part.pixels[i] & 0xFFFFFFu) ? 1 : 0;
+        if (same * 2 > now.size())
+            return false;
+    }
+    return true;
+}
+
+void RecordingView::timerEvent(QTimerEvent* event) {
+    if (event->timerId() != look_.timerId()) {
+        QObject::timerEvent(event);
+        return;
+    }
+    if (wait_ == Wait::Moves) {
+        if (!ownWindowsClear() && waited_.elapsed() < kMoveWaitMs)
             return;
-    // The windows beneath draw what the moves uncovered.
-    waited.restart();
-    while (!redrawn(copier.get(), uncovered) && waited.elapsed() < kRepaintWaitMs)
-        if (!platform::pumpWait(20))
-            return;
+        // The windows beneath draw what the moves uncovered.
+        wait_ = Wait::Redraw;
+        waited_.restart();
+    }
+    if (wait_ == Wait::Redraw && !redrawn() && waited_.elapsed() < kRepaintWaitMs)
+        return;
     DebugTrace(QStringLiteral("Recording view: %1 window(s) kept out of %2,%3,%4,%5")
                    .arg(kept_.size())
                    .arg(recorded_.left())
                    .arg(recorded_.top())
                    .arg(recorded_.right() + 1)
                    .arg(recorded_.bottom() + 1));
+    nowReady();
+}
+
+void RecordingView::nowReady() {
+    look_.stop();
+    wait_ = Wait::None;
+    copier_.reset();
+    uncovered_.clear();
+    if (std::function<void()> ready = std::move(ready_)) {
+        ready_ = nullptr;
+        ready();
+    }
 }
 
 void RecordingView::end() {
     if (!active_)
         return;
     active_ = false;
+    // A start still waiting for the view does not go on.
+    look_.stop();
+    wait_ = Wait::None;
+    copier_.reset();
+    uncovered_.clear();
+    ready_ = nullptr;
     qApp->removeEventFilter(this);
     for (const Kept& k : kept_) {
         QWidget* w = k.window;
@@ -409,7 +433,7 @@ bool RecordingView::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-void beginRecordingViewFromSettings() {
+void beginRecordingViewFromSettings(std::function<void()> ready) {
     const Settings& s = settings();
     const RegionState& region = regionState();
     QVector<QRect> monitors = region.Monitors;
@@ -419,7 +443,8 @@ void beginRecordingViewFromSettings() {
             monitors.append(m.rect);
     }
     const QRect recorded(QPoint(s.xTop, s.yTop), QPoint(s.xBottom - 1, s.yBottom - 1));
-    recordingView().begin(recorded, monitors, region.PickedWindow, s.SetTopWindow == 1);
+    recordingView().begin(recorded, monitors, region.PickedWindow, s.SetTopWindow == 1,
+                          std::move(ready));
 }
 
 } // namespace recorder

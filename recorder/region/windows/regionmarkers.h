@@ -3,10 +3,13 @@
 // the marker window MarkWindow1 and what its buttons do, the frame toggle.
 // User-interface thread only.
 
+#include "platform/capture/capturebackend.h"
 #include "recorder/core/screenrect.h"
 #include "recorder/region/windows/edgewindow.h"
 #include "recorder/region/windows/markwindow1.h"
 
+#include <QBasicTimer>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
@@ -15,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace recorder {
@@ -88,14 +92,18 @@ public:
 
     // `recorded`: the rectangle to be recorded (screen pixels); `monitors`:
     // the monitors' rectangles; `picked`: the picked window (0 for none).
-    // Returns once the windows are out of the rectangle (at most a second).
+    // `ready` runs once the windows are out of the rectangle and the windows
+    // beneath have drawn what they uncovered (at most a second for each),
+    // from the event loop; at once when none of ours was in the way. An
+    // end() before then drops it.
     void begin(const QRect& recorded, const QVector<QRect>& monitors, std::uintptr_t picked,
-               bool keepPickedAbove);
+               bool keepPickedAbove, std::function<void()> ready);
     void end();
     bool active() const { return active_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
 
 private:
     enum class Aside { Moved, Minimised, Hidden };
@@ -107,18 +115,37 @@ private:
     void keepOut(QWidget* window);
     Kept* keptFor(QWidget* window);
     bool ownWindowsClear();
+    void nowReady();
+
+    // The part of the screen a window of ours covered inside the recorded
+    // rectangle, as it looked before the window moved away.
+    struct Uncovered {
+        QRect area;
+        std::vector<std::uint32_t> pixels;
+    };
+    bool redrawn() const;
 
     bool active_ = false;
     QRect recorded_;
     QVector<QRect> monitors_;
     std::vector<Kept> kept_;
     std::uintptr_t raised_ = 0; // the picked window this recording keeps above
+
+    // The wait of begin(): first for our windows to leave, then for the
+    // windows beneath to draw, looked at on a 20 ms timer.
+    enum class Wait { None, Moves, Redraw };
+    Wait wait_ = Wait::None;
+    QBasicTimer look_;
+    QElapsedTimer waited_;
+    std::unique_ptr<platform::capture::ScreenCopier> copier_;
+    std::vector<Uncovered> uncovered_;
+    std::function<void()> ready_;
 };
 
 RecordingView& recordingView();
 
 // begin() for the recording about to start: the saved region, the monitors
 // of the screen set-up, the picked window and `SetTopWindow`.
-void beginRecordingViewFromSettings();
+void beginRecordingViewFromSettings(std::function<void()> ready);
 
 } // namespace recorder
