@@ -37,8 +37,6 @@ HRESULT CreateMainGraph(EngineState& g) {
     if (!g.m_pGB)
         return platform::media::E_NOINTERFACE;
     g.m_pGB->setName(QStringLiteral("m_pGB"));
-    // Its waits keep the program's windows and messages going.
-    g.m_pGB->setPumpEvents(true);
     g.m_pMC = g.m_pGB.get();
     g.pVW = &g.m_pGB->videoWindow();
     g.pBV = true;

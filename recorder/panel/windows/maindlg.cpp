@@ -318,6 +318,10 @@ void MainDlg::setStatusWindowText(const QString& text) {
         statusWindow_->setPlainText(limited);
         DebugTrace(QStringLiteral("Status window: %1")
                        .arg(QString(limited).replace(QLatin1Char('\n'), QStringLiteral(" | "))));
+        // Shown now: a stop that follows waits for its graph without
+        // handling events.
+        if (statusWindow_->isVisible())
+            statusWindow_->repaint();
     }
 }
 
