@@ -144,14 +144,15 @@ TEST_F(Package, LaysOutTheProgramFolderCommandsAndDesktopFiles) {
         << entry.toStdString();
 
     // Nothing outside /usr; nothing anybody but root may change.
-    EXPECT_EQ(QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-              QStringList{QStringLiteral("usr")});
+    EXPECT_EQ(
+        QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(u' ').toStdString(),
+        "usr");
     const Outcome listing = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-c"), deb});
     ASSERT_EQ(listing.exitCode, 0);
     for (const QString& line : listing.out.split(u'\n', Qt::SkipEmptyParts)) {
         const QStringList columns = line.simplified().split(u' ');
         ASSERT_GE(columns.size(), 6) << line.toStdString();
-        EXPECT_EQ(columns[1], QStringLiteral("root/root")) << line.toStdString();
+        EXPECT_EQ(columns[1].toStdString(), "root/root") << line.toStdString();
         if (!columns[0].startsWith(u'l')) {
             EXPECT_TRUE(columns[0][5] != u'w' && columns[0][8] != u'w') << line.toStdString();
         }
@@ -184,7 +185,8 @@ TEST_F(Package, LaysOutTheProgramFolderCommandsAndDesktopFiles) {
         const QString raw = QString::fromStdString(
             std::filesystem::read_symlink(installed(path).toStdString()).string());
         EXPECT_TRUE(QDir::isRelativePath(raw)) << raw.toStdString();
-        EXPECT_EQ(QDir::cleanPath(target), installed(QString::fromLatin1(link.target)));
+        EXPECT_EQ(QDir::cleanPath(target).toStdString(),
+                  installed(QString::fromLatin1(link.target)).toStdString());
     }
 }
 
@@ -192,10 +194,12 @@ TEST_F(Package, LaysOutTheProgramFolderCommandsAndDesktopFiles) {
 // they need and every package of the run-time list, each once; the version
 // is the project's, as everything installed says it.
 TEST_F(Package, DependsAndVersion) {
-    EXPECT_EQ(field(QStringLiteral("Package")), QStringLiteral("pellora-video-capture"));
-    EXPECT_EQ(field(QStringLiteral("Version")), QStringLiteral(PELLORA_VERSION));
-    EXPECT_EQ(field(QStringLiteral("Architecture")),
-              run(QStringLiteral("dpkg"), {QStringLiteral("--print-architecture")}).out.trimmed());
+    EXPECT_EQ(field(QStringLiteral("Package")).toStdString(), "pellora-video-capture");
+    EXPECT_EQ(field(QStringLiteral("Version")).toStdString(), PELLORA_VERSION);
+    EXPECT_EQ(field(QStringLiteral("Architecture")).toStdString(),
+              run(QStringLiteral("dpkg"), {QStringLiteral("--print-architecture")})
+                  .out.trimmed()
+                  .toStdString());
     const QString depends = field(QStringLiteral("Depends"));
     const QStringList names = relationNames(depends);
     for (const QString& name : names)
@@ -247,8 +251,8 @@ TEST_F(Package, DependsAndVersion) {
         const Outcome answer =
             run(installed(QString::fromLatin1(command.path)), {QStringLiteral("--version")}, 10000);
         EXPECT_EQ(answer.exitCode, 0) << answer.err.toStdString();
-        EXPECT_EQ(answer.out, QString::fromLatin1(command.program) +
-                                  QStringLiteral(" (Pellora Video Capture) " PELLORA_VERSION "\n"));
+        EXPECT_EQ(answer.out.toStdString(),
+                  std::string(command.program) + " (Pellora Video Capture) " PELLORA_VERSION "\n");
     }
 }
 
@@ -268,7 +272,7 @@ TEST_F(Package, PassesTheChecks) {
         run(QStringLiteral("desktop-file-validate"),
             {installed(QStringLiteral("/usr/share/applications/pellora-video-capture.desktop"))});
     EXPECT_EQ(desktop.exitCode, 0);
-    EXPECT_EQ(desktop.out + desktop.err, QString());
+    EXPECT_EQ((desktop.out + desktop.err).toStdString(), "");
 
     const Outcome appstream = run(QStringLiteral("appstreamcli"),
                                   {QStringLiteral("validate-tree"), QStringLiteral("--no-net"),
@@ -292,7 +296,7 @@ TEST_F(Package, PassesTheChecks) {
              installed(QStringLiteral("/usr/share/man/man1/%1.1.gz").arg(QLatin1String(name)))});
         ASSERT_TRUE(man.waitForFinished(20000));
         EXPECT_EQ(man.exitCode(), 0);
-        EXPECT_EQ(QString::fromUtf8(man.readAllStandardError()), QString());
+        EXPECT_EQ(man.readAllStandardError().toStdString(), "");
         const QString page = QString::fromUtf8(man.readAllStandardOutput());
         EXPECT_TRUE(page.contains(QStringLiteral("NAME\n       %1 - ").arg(QLatin1String(name))))
             << page.left(400).toStdString();

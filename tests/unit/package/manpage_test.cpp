@@ -56,10 +56,10 @@ Switches boldSwitches(const QString& text, bool atLineStart) {
     return found;
 }
 
-QString sorted(const Switches& switches) {
+std::string sorted(const Switches& switches) {
     QStringList list(switches.begin(), switches.end());
     list.sort();
-    return list.join(u' ');
+    return list.join(u' ').toStdString();
 }
 
 TEST(ManualPages, ListTheSwitchesOfTheProgramsHelp) {
