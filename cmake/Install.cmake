@@ -4,6 +4,7 @@
 #
 #   P/lib/pellora-video-capture/     the program folder
 #   P/bin/pellora-video-capture      link to the launcher PLQ
+#   P/bin/{PLQ,PelloraVideo,schedule,Brisco,tembas}   links to the programs
 #   P/share/applications/pellora-video-capture.desktop
 #   P/share/icons/hicolor/{scalable,32x32}/apps/pellora-video-capture.{svg,png}
 #
@@ -69,14 +70,19 @@ install(CODE "
     endif()
     list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${pellora_folder}/HKEY_LOCAL_MACHINE.reg\")")
 
-# The launcher as a command.
-install(CODE "
-    file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin\")
-    file(CREATE_LINK \"../${PELLORA_INSTALL_PROGRAM_FOLDER}/PLQ\"
-        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/pellora-video-capture\" SYMBOLIC)
-    message(STATUS \"Installing: \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/pellora-video-capture\")
-    list(APPEND CMAKE_INSTALL_MANIFEST_FILES
-        \"\${CMAKE_INSTALL_PREFIX}/bin/pellora-video-capture\")")
+# The launcher as a command, and the five programs by their own names.
+foreach(pair "pellora-video-capture=PLQ" "PLQ=PLQ" "PelloraVideo=PelloraVideo" "schedule=schedule"
+        "Brisco=Brisco" "tembas=tembas")
+    string(REPLACE "=" ";" parts ${pair})
+    list(GET parts 0 command)
+    list(GET parts 1 program)
+    install(CODE "
+        file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin\")
+        file(CREATE_LINK \"../${PELLORA_INSTALL_PROGRAM_FOLDER}/${program}\"
+            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/${command}\" SYMBOLIC)
+        message(STATUS \"Installing: \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/${command}\")
+        list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${CMAKE_INSTALL_PREFIX}/bin/${command}\")")
+endforeach()
 
 # The desktop entry names the launcher by its installed path (the prefix
 # given to `cmake --install`, without DESTDIR).
