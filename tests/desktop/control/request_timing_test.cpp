@@ -241,9 +241,12 @@ TEST_P(TimeLimit, AScheduledRecordingIsAsLongAsItsLimit) {
     // on a loaded machine (the suite runs two desktops at once) a frame may
     // carry a clock up to about a frame old at either end.
     EXPECT_NEAR(shown, kSeconds, frame * 2.5) << "frames at " << frame;
-    // The rate keeper may repeat a late first picture once or twice on a
-    // loaded machine: the file's frames, not only the clock they show.
-    EXPECT_NEAR(span.frames * frame, kSeconds, frame * 2.5);
+    // The file's frames, not only the clock they show. The rate keeper holds
+    // a late first picture from the start of the recording: on a machine
+    // busy building while two desktops record, the first screen copy came
+    // 120 ms late (three frames held). A limit cut a second early or late
+    // is far outside this.
+    EXPECT_NEAR(span.frames * frame, kSeconds, frame * 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFormat, TimeLimit,
