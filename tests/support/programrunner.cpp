@@ -4,12 +4,21 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QThread>
 
 namespace testsupport {
 
 QString builtProgramFolder() {
     return QStringLiteral(PELLORA_PROGRAM_FOLDER);
+}
+
+bool isElfProgram(const QFileInfo& info) {
+    if (!info.isFile() || info.isSymLink() || !info.isExecutable())
+        return false;
+    QFile f(info.filePath());
+    return f.open(QIODevice::ReadOnly) && f.read(4) == QByteArray("\x7f"
+                                                                  "ELF");
 }
 
 ProgramRunner::ProgramRunner(const QString& program, const QStringList& arguments,
@@ -82,8 +91,7 @@ PlayingVideo::PlayingVideo(int left, int top, int width, int height, int framesP
                          {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                           QStringLiteral("--name"), QStringLiteral("testsrc2")});
             search.waitForFinished(3000);
-            return search.exitCode() == 0 &&
-                   !search.readAllStandardOutput().trimmed().isEmpty();
+            return search.exitCode() == 0 && !search.readAllStandardOutput().trimmed().isEmpty();
         },
         10000);
 }

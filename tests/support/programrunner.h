@@ -2,6 +2,7 @@
 // Starting the shipped programs from the build's program folder in a test
 // world, and waiting on conditions with a bounded time.
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -15,6 +16,8 @@ class TempWorld;
 
 // The build's program folder (build/bin).
 QString builtProgramFolder();
+// A compiled program: an executable file (not a link) that starts as ELF.
+bool isElfProgram(const QFileInfo& info);
 
 // A program started for a test; killed when the runner goes away.
 class ProgramRunner {

@@ -21,6 +21,7 @@
 #include <filesystem>
 
 using testsupport::builtProgramFolder;
+using testsupport::isElfProgram;
 using testsupport::TempWorld;
 
 namespace {
@@ -46,14 +47,6 @@ Outcome run(const QString& program, const QStringList& arguments, int millisecon
     result.out = QString::fromUtf8(p.readAllStandardOutput());
     result.err = QString::fromUtf8(p.readAllStandardError());
     return result;
-}
-
-bool isElfProgram(const QFileInfo& info) {
-    if (!info.isFile() || info.isSymLink() || !info.isExecutable())
-        return false;
-    QFile f(info.filePath());
-    return f.open(QIODevice::ReadOnly) && f.read(4) == QByteArray("\x7f"
-                                                                  "ELF");
 }
 
 // The names of a relation field ("a (>= 1), b | c" gives a, b, c), in order.

@@ -15,17 +15,10 @@
 #include <QTemporaryDir>
 
 using testsupport::builtProgramFolder;
+using testsupport::isElfProgram;
 using testsupport::TempWorld;
 
 namespace {
-
-bool isElfProgram(const QFileInfo& info) {
-    if (!info.isFile() || info.isSymLink() || !info.isExecutable())
-        return false;
-    QFile f(info.filePath());
-    return f.open(QIODevice::ReadOnly) && f.read(4) == QByteArray("\x7f"
-                                                                  "ELF");
-}
 
 // The keys and values of a desktop entry's [Desktop Entry] group.
 QMap<QString, QString> desktopEntry(const QString& path) {
