@@ -106,6 +106,12 @@ protected:
     RecordingRequest request;
 };
 
+struct WindowCase {
+    const char* name;
+    int screen; // the video set-up: 1 basic, 0 enhanced (the background source)
+    int cursor; // the pointer drawn in
+};
+
 TEST_F(WaylandRecording, TheDesktopsOwnWindowAtTheAreaSizeAndMoving) {
     const QRect where(200, 120, 640, 360);
     WaylandWindow window(where, WaylandWindow::Picture::Moving);
@@ -114,26 +120,38 @@ TEST_F(WaylandRecording, TheDesktopsOwnWindowAtTheAreaSizeAndMoving) {
         << window.error().toStdString();
     // A part of the window, off its edges.
     const QRect area(where.x() + 40, where.y() + 40, 320, 240);
-    const std::clock_t cpu0 = std::clock();
-    const QString file = record(area, 4, QStringLiteral("window.mp4"));
-    const double cpu = double(std::clock() - cpu0) / CLOCKS_PER_SEC;
-    ASSERT_FALSE(file.isEmpty()) << world.shownMessages().join(" | ").toStdString();
-    const testsupport::ProbeResult p = testsupport::probeFile(file);
-    ASSERT_TRUE(p.ok) << p.error.toStdString();
-    const testsupport::StreamInfo* video = p.video();
-    ASSERT_NE(video, nullptr);
-    EXPECT_EQ(video->width, area.width());
-    EXPECT_EQ(video->height, area.height());
-    EXPECT_NEAR(p.duration, 4.0, 0.5);
-    EXPECT_NEAR(double(video->packets), 4.0 * 25, 10);
-    // Colour bars, not the black of a screen that was not read.
-    const double brightness = meanBrightness(file);
-    EXPECT_GT(brightness, 60.0);
-    const mediatest::Freezes still = mediatest::freezes(file);
-    EXPECT_LT(still.atStart, 1.0);
-    EXPECT_LT(still.longestLater, 0.4);
-    std::printf("window: %dx%d, %.2f s, %lld frames, brightness %.0f, CPU %.2f s\n", video->width,
-                video->height, p.duration, static_cast<long long>(video->packets), brightness, cpu);
+    const WindowCase cases[] = {
+        {"basic set-up, pointer drawn", 1, 1},
+        {"enhanced set-up, no pointer", 0, 0},
+    };
+    for (const WindowCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        settingsStore().record.Screen = c.screen;
+        settingsStore().record.Cursor = c.cursor;
+        const std::clock_t cpu0 = std::clock();
+        const QString file = record(area, 4, QStringLiteral("window-%1.mp4").arg(c.screen));
+        const double cpu = double(std::clock() - cpu0) / CLOCKS_PER_SEC;
+        engine.reset();
+        ASSERT_FALSE(file.isEmpty()) << world.shownMessages().join(" | ").toStdString();
+        const testsupport::ProbeResult p = testsupport::probeFile(file);
+        ASSERT_TRUE(p.ok) << p.error.toStdString();
+        const testsupport::StreamInfo* video = p.video();
+        ASSERT_NE(video, nullptr);
+        EXPECT_EQ(video->width, area.width());
+        EXPECT_EQ(video->height, area.height());
+        EXPECT_NEAR(p.duration, 4.0, 0.5);
+        EXPECT_NEAR(double(video->packets), 4.0 * 25, 10);
+        // Colour bars, not the black of a screen that was not read.
+        const double brightness = meanBrightness(file);
+        EXPECT_GT(brightness, 60.0);
+        const mediatest::Freezes still = mediatest::freezes(file);
+        EXPECT_LT(still.atStart, 1.0);
+        EXPECT_LT(still.longestLater, 0.4);
+        std::printf("%s: %dx%d, %.2f s, %lld frames, brightness %.0f, CPU %.2f s\n", c.name,
+                    video->width, video->height, p.duration, static_cast<long long>(video->packets),
+                    brightness, cpu);
+    }
+    EXPECT_EQ(world.shownMessages(), QStringList());
 }
 
 TEST_F(WaylandRecording, AStillScreenKeepsItsFullLengthAndRate) {

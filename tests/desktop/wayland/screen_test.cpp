@@ -168,6 +168,10 @@ TEST(Copier, SeesTheDesktopsOwnWindowMoveAndItsStillBackground) {
     EXPECT_EQ(rgb(masked.back()), kBackground);
     EXPECT_EQ(rgb(masked.front()), kBackground);
 
+    // A second copier at the same time reads the same session's stream.
+    std::unique_ptr<ScreenCopier> second = captureBackend().makeCopier();
+    EXPECT_EQ(copyOf(*second, still), a);
+
     // Its X server shows nothing of the window there.
     X11ScreenCopier x11;
     std::vector<std::uint32_t> x11Seen(std::size_t(inside.width()) * std::size_t(inside.height()));
