@@ -14,13 +14,11 @@ namespace platform::capture {
 
 namespace {
 
-// The stream repeats its last picture while the screen stands still, once
-// a frame's time: the rate keeper then never waits for the next picture, and
-// a stop (which waits only a moment for a picture from after it) always
-// finds one.
-int keepAliveMs(int framesPerSecond) {
-    return std::max(1, 1000 / std::max(1, framesPerSecond));
-}
+// The stream repeats its last picture this often (milliseconds) while the
+// screen stands still: a stop, which waits a few tenths of a second for a
+// picture from after it, always finds one, and the rate keeper fills the
+// file up to it.
+constexpr int kKeepAliveMs = 100;
 
 // The key the session is kept under on the pipewiresrc element.
 constexpr char kSessionKey[] = "pellora-screen-cast-session";
@@ -43,19 +41,26 @@ void readFrom(GstElement* src, const std::shared_ptr<ScreenCastSession>& session
 
 } // namespace
 
-// What the crop is made from; the caps probe runs on the streaming thread.
+// What the cut is made from; the caps probe runs on the streaming thread.
 struct PipeWireScreenSource::State {
     std::mutex mutex;
     QRect area;                 // desktop coordinates; empty: the whole monitor
     QRect place;                // the monitor on the desktop; empty: not known
     QSize picture;              // the stream's picture size, once known
-    GstElement* crop = nullptr; // owned by the bin
+    GstElement* crop = nullptr; // both owned by the bin
+    GstElement* box = nullptr;
 
-    // Cuts the area out of the pictures. Mutex held.
-    void cropNow() {
+    // Cuts the area out of the pictures (the crop copies the lines it
+    // keeps), with black added for a part beyond the monitor (the box, which
+    // passes pictures through untouched when there is none). Mutex held.
+    void cutNow() {
+        const QRect wanted = fitted(area, place);
+        const QMargins off = offMonitor(wanted, place);
+        g_object_set(box, "left", -off.left(), "top", -off.top(), "right", -off.right(), "bottom",
+                     -off.bottom(), nullptr);
         if (picture.isEmpty())
             return;
-        StreamArea cut = streamArea(area, place, picture);
+        StreamArea cut = streamArea(wanted, place, picture);
         if (cut.isEmpty()) {
             if (!area.isEmpty())
                 qWarning() << "The area" << area << "is not on the shared monitor" << place
@@ -83,7 +88,7 @@ struct PipeWireScreenSource::State {
         State& state = **static_cast<std::shared_ptr<State>*>(data);
         std::lock_guard lock(state.mutex);
         state.picture = QSize(w, h);
-        state.cropNow();
+        state.cutNow();
         return GST_PAD_PROBE_OK;
     }
 };
@@ -96,10 +101,13 @@ PipeWireScreenSource::make(GstBin* bin, std::shared_ptr<SharedScreen> screen, bo
     GstElement* src = addTo(bin, "pipewiresrc");
     GstElement* crop = addTo(bin, "videocrop");
     GstElement* scale = addTo(bin, "videoscale");
+    GstElement* box = addTo(bin, "videobox");
     GstElement* rate = addTo(bin, "videorate");
     GstElement* caps = addTo(bin, "capsfilter");
-    if (!src || !crop || !scale || !rate || !caps ||
-        !gst_element_link_many(src, crop, scale, rate, caps, nullptr))
+    // The rate keeper first: the pictures are cut, scaled and copied at the
+    // rate asked, however many the stream sends.
+    if (!src || !crop || !scale || !box || !rate || !caps ||
+        !gst_element_link_many(src, rate, crop, scale, box, caps, nullptr))
         return nullptr;
     const std::shared_ptr<ScreenCastSession> session = screen->session(pointer);
     if (!session) {
@@ -112,6 +120,7 @@ PipeWireScreenSource::make(GstBin* bin, std::shared_ptr<SharedScreen> screen, bo
     source->screen_ = std::move(screen);
     source->state_ = std::make_shared<State>();
     source->state_->crop = crop;
+    source->state_->box = box;
     source->state_->place = session->area();
     source->src_ = src;
     source->caps_ = caps;
@@ -121,10 +130,10 @@ PipeWireScreenSource::make(GstBin* bin, std::shared_ptr<SharedScreen> screen, bo
     readFrom(src, session);
     // Pictures are stamped when they arrive; the pipeline's clock stays the
     // one the other sources run by.
-    g_object_set(src, "do-timestamp", TRUE, nullptr);
+    g_object_set(src, "do-timestamp", TRUE, "keepalive-time", kKeepAliveMs, nullptr);
     GST_OBJECT_FLAG_UNSET(src, GST_ELEMENT_FLAG_PROVIDE_CLOCK);
-    // The area's exact size, even when the scales of the two sides differ
-    // by a rounding.
+    // The shown part's exact size, even when the scales of the two sides
+    // differ by a rounding.
     g_object_set(scale, "add-borders", FALSE, nullptr);
     GOwned<GstPad> pad(gst_element_get_static_pad(src, "src"));
     gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &State::onCaps,
@@ -156,8 +165,8 @@ void PipeWireScreenSource::apply(const ScreenSourceSettings& s) {
         std::lock_guard lock(state_->mutex);
         if (!s.area.isEmpty())
             state_->area = s.area;
-        state_->cropNow();
-        size = outputSize(state_->area, state_->place);
+        state_->cutNow();
+        size = outputSize(fitted(state_->area, state_->place), state_->place);
     }
     GOwned<GstCaps> caps(gst_caps_new_simple(
         "video/x-raw", "framerate", GST_TYPE_FRACTION, std::max(1, s.framesPerSecond), 1,
@@ -166,7 +175,6 @@ void PipeWireScreenSource::apply(const ScreenSourceSettings& s) {
         gst_caps_set_simple(caps.get(), "width", G_TYPE_INT, size.width(), "height", G_TYPE_INT,
                             size.height(), nullptr);
     g_object_set(caps_, "caps", caps.get(), nullptr);
-    g_object_set(src_, "keepalive-time", keepAliveMs(s.framesPerSecond), nullptr);
 }
 
 } // namespace platform::capture

@@ -1,11 +1,12 @@
 #pragma once
 // The screen source of the Wayland back-end: the shared screen's PipeWire
-// stream (pipewiresrc) → videocrop to the area → videoscale to the area's
-// desktop size (a scaled output gives more pixels) → videorate to a steady
-// rate → caps. The desktop sends a picture only when the screen changes, so
-// the source repeats the last one once a frame's time (keepalive) and the
-// rate keeper fills the gaps: a still screen records at the rate asked too,
-// and a stop finds a picture from after it at once.
+// stream (pipewiresrc) → videorate to a steady rate → videocrop to the area
+// → videoscale to the area's desktop size (a scaled output gives more
+// pixels) → videobox (black for a part of the area beyond the monitor) →
+// caps. The desktop sends a picture only when the screen changes, so the
+// stream repeats its last one now and then (keepalive) and the rate keeper
+// fills the gaps: a still screen records at the rate asked too, and a stop
+// finds a picture from after it at once.
 //
 // The session the stream comes from is held by the source's pipewiresrc
 // element, so it lives as long as the element does, whoever keeps the
@@ -47,7 +48,7 @@ private:
     PipeWireScreenSource() = default;
     std::shared_ptr<SharedScreen> screen_;
     std::shared_ptr<State> state_; // shared with the stream's caps probe
-    GstElement* src_ = nullptr;    // all owned by the bin
+    GstElement* src_ = nullptr;    // both owned by the bin
     GstElement* caps_ = nullptr;
     bool pointer_ = true;
     Use use_ = Use::Recording;

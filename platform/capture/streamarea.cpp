@@ -32,11 +32,28 @@ StreamArea streamArea(const QRect& area, const QRect& place, const QSize& pictur
     return result;
 }
 
+QRect fitted(const QRect& area, const QRect& place) {
+    if (area.isEmpty() || place.isEmpty() || area.width() > place.width() ||
+        area.height() > place.height() || !area.intersects(place))
+        return area;
+    QRect moved = area;
+    moved.moveLeft(std::clamp(area.left(), place.left(), place.right() - area.width() + 1));
+    moved.moveTop(std::clamp(area.top(), place.top(), place.bottom() - area.height() + 1));
+    return moved;
+}
+
 QSize outputSize(const QRect& area, const QRect& place) {
     if (place.isEmpty())
         return {};
+    return area.intersected(place).isEmpty() ? place.size() : area.size();
+}
+
+QMargins offMonitor(const QRect& area, const QRect& place) {
     const QRect shown = area.intersected(place);
-    return shown.isEmpty() ? place.size() : shown.size();
+    if (place.isEmpty() || shown.isEmpty())
+        return {};
+    return QMargins(shown.left() - area.left(), shown.top() - area.top(),
+                    area.right() - shown.right(), area.bottom() - shown.bottom());
 }
 
 } // namespace platform::capture

@@ -6,6 +6,7 @@
 // is moved to the monitor's origin and scaled by picture size / place size.
 // Plain arithmetic, no GStreamer.
 
+#include <QMargins>
 #include <QRect>
 #include <QSize>
 
@@ -24,11 +25,22 @@ struct StreamArea {
 // the picture. Empty when the area and the monitor do not meet.
 StreamArea streamArea(const QRect& area, const QRect& place, const QSize& picture);
 
-// The size the pictures of `area` leave the source at: the desktop size of
-// the part the monitor at `place` shows (so a recording of a scaled output
-// has the size of the area the user chose), the whole monitor's when the
-// area is empty or off the monitor. Empty when the place is not known: the
-// pictures keep the size they are cut to.
+// `area` moved back onto the monitor at `place` when it reaches past an edge
+// but fits on it (the engine moves a rectangle at the screen's top left
+// edge a pixel in, so a whole-screen area reaches a pixel past the right
+// edge); otherwise `area` as it is.
+QRect fitted(const QRect& area, const QRect& place);
+
+// The size the pictures of `area` leave the source at: the area's own (so a
+// recording of a scaled output has the size of the area the user chose),
+// the whole monitor's when the area is empty or off the monitor. Empty when
+// the place is not known: the pictures keep the size they are cut to.
 QSize outputSize(const QRect& area, const QRect& place);
+
+// The parts of `area` beyond the edges of the monitor at `place`, desktop
+// pixels on each side: black in the pictures, which keep the area's size (an
+// area larger than the monitor). None when the area is empty or off the
+// monitor, or the place is not known.
+QMargins offMonitor(const QRect& area, const QRect& place);
 
 } // namespace platform::capture

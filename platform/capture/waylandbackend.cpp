@@ -25,8 +25,8 @@ bool WaylandCaptureBackend::supports(CaptureFeature feature) const {
 
 QStringList WaylandCaptureBackend::elementFactories() const {
     return {QStringLiteral("pipewiresrc"), QStringLiteral("videocrop"),
-            QStringLiteral("videoscale"), QStringLiteral("videorate"),
-            QStringLiteral("capsfilter")};
+            QStringLiteral("videoscale"),  QStringLiteral("videobox"),
+            QStringLiteral("videorate"),   QStringLiteral("capsfilter")};
 }
 
 std::unique_ptr<ScreenSource> WaylandCaptureBackend::makeScreenSource(GstBin* bin) {

@@ -156,22 +156,26 @@ TEST_F(WaylandRecording, TheDesktopsOwnWindowAtTheAreaSizeAndMoving) {
 
 TEST_F(WaylandRecording, AStillScreenKeepsItsFullLengthAndRate) {
     // Nothing moves on the desktop's background: after its first picture
-    // the desktop sends none.
+    // the desktop sends none. The whole screen: the engine moves it a pixel
+    // off the top left edge (so that it reaches a pixel past the right one)
+    // and makes its height a multiple of 16.
     redrawScreen();
-    const QRect area(40, 40, 640, 480);
-    const QString file = record(area, 10, QStringLiteral("still.mp4"));
+    const QString file = record(QRect(0, 0, 1920, 1080), 10, QStringLiteral("still.mp4"));
     ASSERT_FALSE(file.isEmpty()) << world.shownMessages().join(" | ").toStdString();
     const testsupport::ProbeResult p = testsupport::probeFile(file);
     ASSERT_TRUE(p.ok) << p.error.toStdString();
     const testsupport::StreamInfo* video = p.video();
     ASSERT_NE(video, nullptr);
-    EXPECT_EQ(video->width, area.width());
-    EXPECT_EQ(video->height, area.height());
+    EXPECT_EQ(video->width, 1920);
+    EXPECT_EQ(video->height, 1072);
     EXPECT_NEAR(p.duration, 10.0, 0.3);
     EXPECT_NEAR(video->frameRate, 25.0, 0.5);
     EXPECT_NEAR(double(video->packets), 250, 8);
-    std::printf("still: %.2f s, %lld frames, %.2f frames/s\n", p.duration,
-                static_cast<long long>(video->packets), video->frameRate);
+    // The background, not the black of a screen that was not read.
+    const double brightness = meanBrightness(file);
+    EXPECT_GT(brightness, 40.0);
+    std::printf("still: %.2f s, %lld frames, %.2f frames/s, brightness %.0f\n", p.duration,
+                static_cast<long long>(video->packets), video->frameRate, brightness);
 }
 
 TEST_F(WaylandRecording, ADesktopThatRefusesIsNamedAndNoFileIsWritten) {

@@ -69,7 +69,7 @@ TEST(CaptureChoice, WaylandThroughItsPortalEverythingElseThroughX11) {
         {SessionKind::Wayland,
          "Wayland",
          false,
-         {"pipewiresrc", "videocrop", "videoscale", "videorate", "capsfilter"}},
+         {"pipewiresrc", "videocrop", "videoscale", "videobox", "videorate", "capsfilter"}},
     };
     for (const ChoiceCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -103,12 +103,58 @@ TEST(StreamArea, MovedToTheMonitorAndScaledToItsPixels) {
     }
 }
 
-TEST(StreamArea, PicturesLeaveAtTheSizeOfThePartShown) {
-    EXPECT_EQ(outputSize({100, 50, 640, 360}, {0, 0, 1920, 1080}), QSize(640, 360));
-    EXPECT_EQ(outputSize({}, {0, 0, 1920, 1080}), QSize(1920, 1080));
-    EXPECT_EQ(outputSize({1800, 1000, 300, 200}, {0, 0, 1920, 1080}), QSize(120, 80));
-    EXPECT_EQ(outputSize({3000, 0, 10, 10}, {0, 0, 1920, 1080}), QSize(1920, 1080));
-    EXPECT_EQ(outputSize({10, 10, 20, 20}, {}), QSize());
+struct FitCase {
+    const char* name;
+    QRect area;
+    QRect fitted;
+};
+
+TEST(StreamArea, AnAreaPastAnEdgeThatFitsIsMovedBackOntoTheMonitor) {
+    const QRect monitor(0, 0, 1920, 1080);
+    const FitCase cases[] = {
+        {"inside", {100, 50, 640, 360}, {100, 50, 640, 360}},
+        {"whole screen moved a pixel in", {1, 1, 1920, 1072}, {0, 1, 1920, 1072}},
+        {"past the bottom right", {1800, 1000, 200, 100}, {1720, 980, 200, 100}},
+        {"past the top left", {-5, -8, 50, 40}, {0, 0, 50, 40}},
+        {"larger than the monitor", {0, 0, 1921, 1080}, {0, 0, 1921, 1080}},
+        {"off the monitor", {3000, 0, 10, 10}, {3000, 0, 10, 10}},
+        {"empty", {}, {}},
+    };
+    for (const FitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(fitted(c.area, monitor), c.fitted);
+    }
+    EXPECT_EQ(fitted({1, 1, 1920, 1072}, {}), QRect(1, 1, 1920, 1072)); // place not known
+}
+
+struct SizeCase {
+    const char* name;
+    QRect area;
+    QRect place;
+    QSize size;
+    QMargins black; // left, top, right, bottom
+};
+
+TEST(StreamArea, PicturesLeaveAtTheAreasSizeBlackBeyondTheMonitor) {
+    const QRect monitor(0, 0, 1920, 1080);
+    const SizeCase cases[] = {
+        {"inside", {100, 50, 640, 360}, monitor, {640, 360}, {}},
+        {"whole monitor", {}, monitor, {1920, 1080}, {}},
+        {"larger than the monitor", {0, 0, 1921, 1080}, monitor, {1921, 1080}, {0, 0, 1, 0}},
+        {"over the top left corner", {-10, -20, 100, 100}, monitor, {100, 100}, {10, 20, 0, 0}},
+        {"off the monitor: the whole monitor", {3000, 0, 10, 10}, monitor, {1920, 1080}, {}},
+        {"monitor right of another",
+         {1900, 0, 100, 50},
+         {1920, 0, 1280, 1024},
+         {100, 50},
+         {20, 0, 0, 0}},
+        {"place not known", {10, 10, 20, 20}, {}, {}, {}},
+    };
+    for (const SizeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(outputSize(c.area, c.place), c.size);
+        EXPECT_EQ(offMonitor(c.area, c.place), c.black);
+    }
 }
 
 // ---- What the user reads --------------------------------------------------------
