@@ -96,6 +96,26 @@ QByteArray stringIn(GVariant* dict, const char* key) {
     return QByteArray(g_variant_get_string(value.get(), nullptr));
 }
 
+// Whether the portal closed a session: written by the connection's own
+// thread, read by anyone.
+struct ClosedWatch {
+    QByteArray path; // the session's object
+    std::atomic<bool> closed{false};
+};
+
+// Sees every message the connection receives (on its own thread): the
+// session's Closed signal marks it closed.
+GDBusMessage* watchClosed(GDBusConnection*, GDBusMessage* message, gboolean incoming,
+                          gpointer data) {
+    ClosedWatch& watch = **static_cast<std::shared_ptr<ClosedWatch>*>(data);
+    if (incoming && g_dbus_message_get_message_type(message) == G_DBUS_MESSAGE_TYPE_SIGNAL &&
+        g_strcmp0(g_dbus_message_get_interface(message), kSession) == 0 &&
+        g_strcmp0(g_dbus_message_get_member(message), "Closed") == 0 &&
+        watch.path == g_dbus_message_get_path(message))
+        watch.closed = true;
+    return message;
+}
+
 } // namespace
 
 struct ScreenCastSession::Private {
@@ -103,10 +123,29 @@ struct ScreenCastSession::Private {
     QByteArray sender;        // the connection's unique name as request paths spell it
     QByteArray sessionHandle; // the portal's session object; empty before CreateSession
     int callMs = 10000;
+    std::shared_ptr<ClosedWatch> watch = std::make_shared<ClosedWatch>();
+    guint filter = 0;
+
+    // Has the session's Closed signal (the desktop ended the sharing) sent
+    // here and noted.
+    void watchForClose() {
+        watch->path = sessionHandle;
+        filter = g_dbus_connection_add_filter(
+            bus.get(), watchClosed, new std::shared_ptr<ClosedWatch>(watch),
+            [](gpointer p) { delete static_cast<std::shared_ptr<ClosedWatch>*>(p); });
+        const QByteArray rule = "type='signal',interface='" + QByteArray(kSession) +
+                                "',member='Closed',path='" + sessionHandle + "'";
+        GOwned<GVariant> reply(g_dbus_connection_call_sync(
+            bus.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+            "AddMatch", g_variant_new("(s)", rule.constData()), nullptr, G_DBUS_CALL_FLAGS_NONE,
+            callMs, nullptr, nullptr));
+    }
 
     ~Private() {
         if (!bus)
             return;
+        if (filter)
+            g_dbus_connection_remove_filter(bus.get(), filter);
         if (!sessionHandle.isEmpty()) {
             GOwned<GVariant> reply(g_dbus_connection_call_sync(
                 bus.get(), kPortal, sessionHandle.constData(), kSession, "Close", nullptr, nullptr,
@@ -212,6 +251,10 @@ struct ScreenCastSession::Private {
 
 ScreenCastSession::ScreenCastSession(std::unique_ptr<Private> d) : d_(std::move(d)) {}
 
+bool ScreenCastSession::closed() const {
+    return d_->watch->closed;
+}
+
 ScreenCastSession::~ScreenCastSession() {
     if (fd_ >= 0)
         ::close(fd_);
@@ -269,6 +312,7 @@ ScreenCastSession::Opened ScreenCastSession::open(const ScreenCastRequest& reque
         d->sessionHandle.clear();
         return fail(ScreenCastFailure::Failed, QStringLiteral("CreateSession: no session handle"));
     }
+    d->watchForClose();
 
     // SelectSources: one monitor; the pointer drawn in or left out, as the
     // portal allows; the choice kept until revoked, restored when it can be.

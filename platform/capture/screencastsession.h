@@ -66,6 +66,9 @@ public:
     QString restoreToken() const { return restoreToken_; }
     // Milliseconds Start took to answer.
     qint64 startMs() const { return startMs_; }
+    // The desktop ended the sharing (the user stopped it, say): the stream
+    // gives no more pictures.
+    bool closed() const;
 
     struct Private;
 

@@ -10,7 +10,8 @@ SharedScreen::SharedScreen(SharedScreenSettings settings) : settings_(std::move(
 
 std::shared_ptr<ScreenCastSession> SharedScreen::session(bool pointer) {
     std::lock_guard lock(mutex_);
-    if (std::shared_ptr<ScreenCastSession> held = held_[pointer].lock())
+    // A session the desktop closed is of no use to the next reader.
+    if (std::shared_ptr<ScreenCastSession> held = held_[pointer].lock(); held && !held->closed())
         return held;
 
     const QString tokenFile = settings_.tokenFile ? settings_.tokenFile() : QString();

@@ -35,8 +35,8 @@ public:
     explicit SharedScreen(SharedScreenSettings settings);
 
     // The session with the pointer drawn in (`pointer`) or left out: the one
-    // held already, or a new one. Null when the desktop shares no screen;
-    // failure() says why.
+    // held already (unless the desktop closed it), or a new one. Null when
+    // the desktop shares no screen; failure() says why.
     std::shared_ptr<ScreenCastSession> session(bool pointer);
 
     // Why the last session asked for could not be opened: None since one

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QList>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -107,6 +108,7 @@ struct FakePortal::Private {
     bool failed = false;
     int created = 0;
     int closed = 0;
+    QList<QByteArray> sessions; // the paths of the sessions made
     int started = 0;
     FakePortalSelection selection;
 
@@ -159,6 +161,7 @@ struct FakePortal::Private {
             code = answers.createResponse;
             std::lock_guard lock(mutex);
             ++created;
+            sessions << session;
         } else if (g_strcmp0(method, "SelectSources") == 0) {
             FakePortalSelection s;
             std::uint32_t u = 0;
@@ -367,6 +370,18 @@ int FakePortal::starts() const {
 FakePortalSelection FakePortal::lastSelection() const {
     std::lock_guard lock(d->mutex);
     return d->selection;
+}
+
+void FakePortal::closeSessions() {
+    QList<QByteArray> paths;
+    {
+        std::lock_guard lock(d->mutex);
+        paths = d->sessions;
+    }
+    for (const QByteArray& path : paths)
+        g_dbus_connection_emit_signal(d->connection, nullptr, path.constData(),
+                                      "org.freedesktop.portal.Session", "Closed",
+                                      g_variant_new("(a{sv})", nullptr), nullptr);
 }
 
 QString FakePortal::tokenOfStart(int n) {

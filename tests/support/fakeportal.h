@@ -55,6 +55,9 @@ public:
     int sessionsClosed() const;
     int starts() const;
     FakePortalSelection lastSelection() const;
+    // Closes every session from the portal's side (Session::Closed), as a
+    // desktop does when the user stops the sharing.
+    void closeSessions();
     // The restore token the n-th Start gave ("token-1", "token-2", ...).
     static QString tokenOfStart(int n);
 

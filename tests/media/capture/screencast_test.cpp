@@ -347,9 +347,20 @@ TEST(SharedScreen, OneSessionWhileHeldTheTokenPassedOnClosedAfterTheLast) {
     hidden.reset();
     EXPECT_TRUE(testsupport::waitUntil([&] { return portal.sessionsClosed() == 2; }, 3000));
     // Let go of: the next one is a new session.
-    ASSERT_NE(screen.session(true), nullptr);
+    std::shared_ptr<ScreenCastSession> again = screen.session(true);
+    ASSERT_NE(again, nullptr);
     EXPECT_EQ(portal.sessionsCreated(), 3);
     EXPECT_EQ(screen.failure(), ScreenCastFailure::None);
+    // Closed by the desktop (the user stopped the sharing) while still held:
+    // the next reader gets a new one.
+    EXPECT_FALSE(again->closed());
+    portal.closeSessions();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return again->closed(); }, 3000));
+    const std::shared_ptr<ScreenCastSession> fresh = screen.session(true);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, again);
+    EXPECT_FALSE(fresh->closed());
+    EXPECT_EQ(portal.sessionsCreated(), 4);
 }
 
 TEST(WaylandBackend, ARefusalMakesNoSourceAndSaysWhy) {
