@@ -1,5 +1,6 @@
 #include "platform/capture/capturebackend.h"
 
+#include "platform/capture/waylandbackend.h"
 #include "platform/capture/x11backend.h"
 
 #include <QtGlobal>
@@ -51,15 +52,34 @@ SessionKind currentSessionKind() {
                        qEnvironmentVariable("WAYLAND_DISPLAY"), qEnvironmentVariable("DISPLAY"));
 }
 
-std::unique_ptr<CaptureBackend> chooseCaptureBackend(SessionKind session) {
+SessionKind forcedSessionKind(const QString& switchValue, SessionKind session, bool* known) {
+    const QString value = switchValue.trimmed().toLower();
+    if (known)
+        *known =
+            value.isEmpty() || value == QLatin1String("x11") || value == QLatin1String("wayland");
+    if (value == QLatin1String("x11"))
+        return SessionKind::X11;
+    if (value == QLatin1String("wayland"))
+        return SessionKind::Wayland;
+    return session;
+}
+
+SessionKind currentCaptureKind() {
+    return forcedSessionKind(qEnvironmentVariable("PELLORA_CAPTURE"), currentSessionKind());
+}
+
+std::unique_ptr<CaptureBackend> chooseCaptureBackend(SessionKind session,
+                                                     const CaptureOptions& options) {
     switch (session) {
     case SessionKind::X11:
         return std::make_unique<X11CaptureBackend>();
-    case SessionKind::Wayland:
-        // The programs of a Wayland session are shown through its X server
-        // as well; its screen is read there until a back-end of the
-        // compositor's own (the ScreenCast portal) is chosen here.
-        return std::make_unique<X11CaptureBackend>();
+    case SessionKind::Wayland: {
+        // The compositor's own screen, through its ScreenCast portal: its X
+        // server shows only the programs that run on it.
+        SharedScreenSettings settings;
+        settings.tokenFile = options.restoreTokenFile;
+        return std::make_unique<WaylandCaptureBackend>(std::move(settings));
+    }
     case SessionKind::None:
         // No screen at all: the X11 back-end's sources and copies fail the
         // way a recording without a display always has.
@@ -97,7 +117,7 @@ bool useCaptureBackend(std::unique_ptr<CaptureBackend> backend) {
 CaptureBackend& captureBackend() {
     std::lock_guard lock(inUseMutex());
     if (!inUse())
-        inUse() = chooseCaptureBackend(currentSessionKind()).release();
+        inUse() = chooseCaptureBackend(currentCaptureKind()).release();
     return *inUse();
 }
 

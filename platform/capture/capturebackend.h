@@ -18,6 +18,7 @@
 #include <QVector>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 typedef struct _GstBin GstBin;
@@ -110,6 +111,11 @@ public:
     // A copier of screen areas; nullptr without CaptureFeature::ScreenCopies.
     // Each copier may be used on a thread of its own.
     virtual std::unique_ptr<ScreenCopier> makeCopier() = 0;
+
+    // Why the last source or copier could not be made, as the user reads it
+    // (the desktop refused to share the screen, say); empty when nothing
+    // failed or the back-end has nothing to add to the caller's own words.
+    virtual QString failureText() const { return {}; }
 };
 
 // The kinds of desktop session the choice tells apart.
@@ -126,17 +132,36 @@ SessionKind sessionKind(const QString& sessionType, const QString& waylandDispla
 // The session of this process's environment.
 SessionKind currentSessionKind();
 
+// The kind of back-end a switch asks for (the environment's PELLORA_CAPTURE,
+// the recorder's -capture): "x11" or "wayland" in any case force that kind;
+// an empty switch leaves `session`. `known` (when given) says whether the
+// switch was empty or one of the two; any other word leaves `session` too.
+SessionKind forcedSessionKind(const QString& switchValue, SessionKind session,
+                              bool* known = nullptr);
+// The session of this process, or what its PELLORA_CAPTURE asks for.
+SessionKind currentCaptureKind();
+
+// What the program gives the back-end it chooses.
+struct CaptureOptions {
+    // The file a Wayland desktop's permission to share the screen again
+    // (its restore token) is kept in; asked each time a screen is shared,
+    // so it may name a folder known only later. Empty or unset: not kept,
+    // and the desktop may ask the user every time.
+    std::function<QString()> restoreTokenFile;
+};
+
 // The back-end for a session: the one place a back-end is chosen. A new
 // back-end is chosen here for the sessions it serves.
-std::unique_ptr<CaptureBackend> chooseCaptureBackend(SessionKind session);
+std::unique_ptr<CaptureBackend> chooseCaptureBackend(SessionKind session,
+                                                     const CaptureOptions& options = {});
 
 // Hands the process its back-end, at start and once: false, and `backend`
 // dropped, when one is in use already. Any thread.
 bool useCaptureBackend(std::unique_ptr<CaptureBackend> backend);
 
 // The back-end of the process: the one handed over at start. A process that
-// hands none over (a tool, a test) gets chooseCaptureBackend()'s for its own
-// session on first use. Never changes once answered. Any thread.
+// hands none over (a tool, a test) gets chooseCaptureBackend()'s for
+// currentCaptureKind() on first use. Never changes once answered. Any thread.
 CaptureBackend& captureBackend();
 
 } // namespace platform::capture

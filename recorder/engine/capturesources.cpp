@@ -1,6 +1,7 @@
 #include "recorder/engine/capturesources.h"
 
 #include "platform/bus/windowbus.h"
+#include "platform/capture/capturebackend.h"
 #include "platform/media/categories.h"
 #include "platform/media/filterregistry.h"
 #include "platform/media/interfaces.h"
@@ -17,6 +18,11 @@ using platform::media::CLSID_LegacyAmFilterCategory;
 using platform::media::FilterRegistry;
 using platform::media::Variant;
 using platform::media::VarType;
+
+QString ScreenSourceFailureText(const QString& ours) {
+    const QString backend = platform::capture::captureBackend().failureText();
+    return backend.isEmpty() ? ours : backend;
+}
 
 namespace {
 
@@ -37,8 +43,13 @@ int createSetUpAndAdd(EngineState& g, EngineStep step, const platform::media::Gu
                       FilterPtr& slot, const QString& name, int (*setUp)(EngineState&),
                       const SourceMessages& messages) {
     slot = FilterRegistry::instance().createByClass(clsid);
+    // A screen source the capture back-end cannot make says why in its words.
+    const bool screen = step == EngineStep::ScreenSource;
     if (!slot)
-        return fail(g, step, QLatin1String(messages.cannotCreate), name);
+        return fail(g, step,
+                    screen ? ScreenSourceFailureText(QLatin1String(messages.cannotCreate))
+                           : QLatin1String(messages.cannotCreate),
+                    name);
     if (!setUp(g))
         return fail(g, step, QLatin1String(messages.cannotSetUp), name);
     if (g.m_pGB)
@@ -46,6 +57,8 @@ int createSetUpAndAdd(EngineState& g, EngineStep step, const platform::media::Gu
     slot = FilterRegistry::instance().createByClass(clsid);
     const HRESULT status =
         slot && g.m_pGB ? g.m_pGB->AddFilter(slot, name) : platform::media::E_FAIL;
+    if (!slot && screen && !ScreenSourceFailureText({}).isEmpty())
+        return fail(g, step, ScreenSourceFailureText({}), name);
     if (!slot || platform::media::FAILED(status)) {
         if (messages.before)
             say(g, QLatin1String(messages.before));

@@ -13,6 +13,10 @@
 namespace recorder {
 
 int CreateBackgroundScreenSource(EngineState& g);
+// What the user reads when a screen source cannot be made: the capture
+// back-end's reason when it gives one (the desktop refused to share the
+// screen), `ours` otherwise.
+QString ScreenSourceFailureText(const QString& ours);
 int ConfigureBackgroundScreenSource(EngineState& g);
 int ConfigureScreenDevice(EngineState& g);
 

@@ -106,7 +106,8 @@ int ScreenSourceStep(EngineState& g, ScreenPlan plan) {
     if (!g.ScreenSourceFilter) {
         return fail(
             g, EngineStep::ScreenSource,
-            QStringLiteral("Cannot install %1 filter").arg(QStringLiteral("Screen Capture")));
+            ScreenSourceFailureText(
+                QStringLiteral("Cannot install %1 filter").arg(QStringLiteral("Screen Capture"))));
     }
     if (s.Screen == 1) {
         // Every plan gives the device its rectangle and rate, uncompressed

@@ -52,24 +52,67 @@ TEST(SessionKindTest, FromTheEnvironmentValues) {
     }
 }
 
-TEST(CaptureChoice, EverySessionIsReadThroughX11) {
-    // XWayland serves a Wayland session until a back-end of its own exists;
-    // without any screen the X11 back-end reports that there is none.
-    for (SessionKind kind : {SessionKind::X11, SessionKind::Wayland, SessionKind::None}) {
-        SCOPED_TRACE(static_cast<int>(kind));
-        const std::unique_ptr<CaptureBackend> backend = chooseCaptureBackend(kind);
+struct ChoiceCase {
+    SessionKind session;
+    const char* name;
+    bool windows; // WindowList and WindowCapture
+    QStringList factories;
+};
+
+TEST(CaptureChoice, WaylandThroughItsPortalEverythingElseThroughX11) {
+    // Without any screen the X11 back-end reports that there is none. A
+    // Wayland desktop shares its screen, not its windows, and shares it
+    // through its portal: its X server shows only the programs run on it.
+    const ChoiceCase cases[] = {
+        {SessionKind::X11, "X11", true, {"ximagesrc", "capsfilter"}},
+        {SessionKind::None, "X11", true, {"ximagesrc", "capsfilter"}},
+        {SessionKind::Wayland,
+         "Wayland",
+         false,
+         {"pipewiresrc", "videocrop", "videoscale", "videobox", "videorate", "capsfilter"}},
+    };
+    for (const ChoiceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<CaptureBackend> backend = chooseCaptureBackend(c.session);
         ASSERT_NE(backend, nullptr);
-        EXPECT_EQ(backend->name(), QStringLiteral("X11"));
-        for (CaptureFeature f : {CaptureFeature::WindowList, CaptureFeature::WindowCapture,
-                                 CaptureFeature::ScreenCopies})
-            EXPECT_TRUE(backend->supports(f)) << static_cast<int>(f);
-        EXPECT_EQ(backend->elementFactories(), QStringList({"ximagesrc", "capsfilter"}));
+        EXPECT_EQ(backend->name(), QLatin1String(c.name));
+        EXPECT_EQ(backend->supports(CaptureFeature::WindowList), c.windows);
+        EXPECT_EQ(backend->supports(CaptureFeature::WindowCapture), c.windows);
+        EXPECT_TRUE(backend->supports(CaptureFeature::ScreenCopies));
+        EXPECT_EQ(backend->elementFactories(), c.factories);
+        EXPECT_EQ(backend->failureText(), QString());
+    }
+}
+
+struct SwitchCase {
+    const char* value;
+    SessionKind session;
+    SessionKind expected;
+    bool known;
+};
+
+TEST(CaptureChoice, ASwitchForcesEitherBackEnd) {
+    const SwitchCase cases[] = {
+        {"", SessionKind::Wayland, SessionKind::Wayland, true},
+        {"", SessionKind::None, SessionKind::None, true},
+        {"x11", SessionKind::Wayland, SessionKind::X11, true},
+        {"X11", SessionKind::None, SessionKind::X11, true},
+        {"wayland", SessionKind::X11, SessionKind::Wayland, true},
+        {" Wayland ", SessionKind::None, SessionKind::Wayland, true},
+        {"pipewire", SessionKind::X11, SessionKind::X11, false},
+        {"xorg", SessionKind::Wayland, SessionKind::Wayland, false},
+    };
+    for (const SwitchCase& c : cases) {
+        SCOPED_TRACE(c.value);
+        bool known = !c.known;
+        EXPECT_EQ(forcedSessionKind(QString::fromUtf8(c.value), c.session, &known), c.expected);
+        EXPECT_EQ(known, c.known);
     }
 }
 
 TEST(CaptureChoice, AProcessThatHandsNoneOverKeepsTheOneChosenOnFirstUse) {
     CaptureBackend& first = captureBackend();
-    EXPECT_EQ(first.name(), QStringLiteral("X11"));
+    EXPECT_EQ(first.name(), chooseCaptureBackend(currentCaptureKind())->name());
     EXPECT_FALSE(useCaptureBackend(chooseCaptureBackend(SessionKind::X11)));
     EXPECT_FALSE(useCaptureBackend(nullptr));
     EXPECT_EQ(&captureBackend(), &first);

@@ -1,0 +1,175 @@
+#include "platform/capture/pipewirecopier.h"
+
+#include "platform/capture/gobjecthandles.h"
+#include "platform/capture/screencastsession.h"
+#include "platform/capture/sharedscreen.h"
+#include "platform/capture/streamarea.h"
+
+#include <gst/app/gstappsink.h>
+#include <gst/video/video.h>
+
+#include <QDebug>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace platform::capture {
+
+struct PipeWireScreenCopier::Private {
+    std::shared_ptr<SharedScreen> screen;
+    int firstPictureMs = 3000;
+    ScreenCastFailure failure = ScreenCastFailure::None;
+    std::shared_ptr<ScreenCastSession> session;
+    GOwned<GstElement> pipeline;
+    GstElement* sink = nullptr; // owned by the pipeline
+    GOwned<GstSample> latest;
+    bool broken = false; // the stream failed or ended: no more copies
+
+    ~Private() {
+        if (pipeline)
+            gst_element_set_state(pipeline.get(), GST_STATE_NULL);
+    }
+
+    // pipewiresrc → videoconvert → BGRx → appsink (the latest picture only).
+    bool start() {
+        session = screen->session(false);
+        if (!session) {
+            failure = screen->failure();
+            return false;
+        }
+        failure = ScreenCastFailure::None;
+        // The motion search may copy before anything else used GStreamer.
+        if (!gst_is_initialized() && !gst_init_check(nullptr, nullptr, nullptr)) {
+            broken = true;
+            return false;
+        }
+        pipeline = sunk(gst_pipeline_new("screen-copies"));
+        GstElement* src = gst_element_factory_make("pipewiresrc", nullptr);
+        GstElement* convert = gst_element_factory_make("videoconvert", nullptr);
+        GstElement* format = gst_element_factory_make("capsfilter", nullptr);
+        sink = gst_element_factory_make("appsink", nullptr);
+        for (GstElement* e : {src, convert, format, sink})
+            if (e)
+                gst_bin_add(GST_BIN(pipeline.get()), e);
+        if (!src || !convert || !format || !sink ||
+            !gst_element_link_many(src, convert, format, sink, nullptr)) {
+            broken = true;
+            return false;
+        }
+        g_object_set(src, "fd", session->pipeWireFd(), "path",
+                     QByteArray::number(session->node()).constData(), nullptr);
+        GOwned<GstCaps> bgrx(
+            gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", nullptr));
+        g_object_set(format, "caps", bgrx.get(), nullptr);
+        g_object_set(sink, "max-buffers", 1u, "drop", TRUE, "sync", FALSE, "enable-last-sample",
+                     FALSE, nullptr);
+        if (gst_element_set_state(pipeline.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+            broken = true;
+            return false;
+        }
+        return true;
+    }
+
+    // The stream told of an error or its end.
+    bool streamEnded() {
+        GOwned<GstBus> bus(gst_element_get_bus(pipeline.get()));
+        GOwned<GstMessage> message(
+            gst_bus_pop_filtered(bus.get(), GstMessageType(GST_MESSAGE_ERROR | GST_MESSAGE_EOS)));
+        if (message && GST_MESSAGE_TYPE(message.get()) == GST_MESSAGE_ERROR) {
+            GError* error = nullptr;
+            gst_message_parse_error(message.get(), &error, nullptr);
+            qWarning().noquote() << "The shared screen's stream failed:"
+                                 << (error ? error->message : "");
+            g_clear_error(&error);
+        }
+        return message || gst_app_sink_is_eos(GST_APP_SINK(sink));
+    }
+
+    // Takes the newest picture the sink holds; waits `ms` for one.
+    void takeLatest(int ms) {
+        if (GstSample* sample =
+                gst_app_sink_try_pull_sample(GST_APP_SINK(sink), GstClockTime(ms) * GST_MSECOND))
+            latest.reset(sample);
+    }
+};
+
+PipeWireScreenCopier::PipeWireScreenCopier(std::shared_ptr<SharedScreen> screen, int firstPictureMs)
+    : d(std::make_unique<Private>()) {
+    d->screen = std::move(screen);
+    d->firstPictureMs = firstPictureMs;
+}
+
+PipeWireScreenCopier::~PipeWireScreenCopier() = default;
+
+ScreenCastFailure PipeWireScreenCopier::failure() const {
+    return d->failure;
+}
+
+int PipeWireScreenCopier::copy(const QRect& area, std::uint32_t* bottomUp,
+                               const QVector<QRect>& masked) {
+    const int w = area.width();
+    const int h = area.height();
+    if (w <= 0 || h <= 0)
+        return kScreenCopyNoImage;
+    if (d->broken)
+        return kScreenCopyFailed;
+    if (!d->pipeline && !d->start())
+        return d->broken ? kScreenCopyFailed : kScreenCopyNoContext;
+    d->takeLatest(d->latest ? 0 : d->firstPictureMs);
+    if (d->streamEnded()) {
+        d->broken = true;
+        return kScreenCopyFailed;
+    }
+    if (!d->latest)
+        return kScreenCopyFailed;
+
+    GstVideoInfo info;
+    GstCaps* caps = gst_sample_get_caps(d->latest.get());
+    GstBuffer* buffer = gst_sample_get_buffer(d->latest.get());
+    if (!caps || !buffer || !gst_video_info_from_caps(&info, caps) ||
+        GST_VIDEO_INFO_FORMAT(&info) != GST_VIDEO_FORMAT_BGRx)
+        return kScreenCopyUnreadable;
+    GstVideoFrame frame;
+    if (!gst_video_frame_map(&frame, &info, buffer, GST_MAP_READ))
+        return kScreenCopyUnreadable;
+    const QSize picture(GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info));
+    const auto* pixels = static_cast<const std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0));
+    const int stride = GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0);
+    const QRect place =
+        d->session->area().isEmpty() ? QRect(QPoint(0, 0), picture) : d->session->area();
+
+    // Each desktop pixel of the area from the picture pixel under its
+    // middle; pixels off the shared monitor are 0.
+    const double sx = double(picture.width()) / place.width();
+    const double sy = double(picture.height()) / place.height();
+    std::vector<int> columns(std::size_t(w), -1);
+    for (int c = 0; c < w; ++c) {
+        const int x = area.left() + c - place.left();
+        if (x >= 0 && x < place.width())
+            columns[std::size_t(c)] = std::min(int((x + 0.5) * sx), picture.width() - 1);
+    }
+    const bool unscaled = picture == place.size();
+    for (int line = 0; line < h; ++line) {
+        std::uint32_t* out = bottomUp + std::size_t(h - 1 - line) * std::size_t(w);
+        const int y = area.top() + line - place.top();
+        if (y < 0 || y >= place.height()) {
+            std::fill(out, out + w, 0u);
+            continue;
+        }
+        const int row = std::min(int((y + 0.5) * sy), picture.height() - 1);
+        const auto* in = reinterpret_cast<const std::uint32_t*>(pixels + std::size_t(row) * stride);
+        if (unscaled && area.left() >= place.left() && area.right() <= place.right()) {
+            std::memcpy(out, in + (area.left() - place.left()), std::size_t(w) * 4);
+            continue;
+        }
+        for (int c = 0; c < w; ++c)
+            out[c] = columns[std::size_t(c)] < 0 ? 0u : in[columns[std::size_t(c)]];
+    }
+    gst_video_frame_unmap(&frame);
+
+    blankMasked(area, bottomUp, masked);
+    return kScreenCopyOk;
+}
+
+} // namespace platform::capture

@@ -1,0 +1,61 @@
+#include "platform/capture/sharedscreen.h"
+
+#include "platform/capture/restoretoken.h"
+
+#include <QDebug>
+
+namespace platform::capture {
+
+SharedScreen::SharedScreen(SharedScreenSettings settings) : settings_(std::move(settings)) {}
+
+std::shared_ptr<ScreenCastSession> SharedScreen::session(bool pointer) {
+    std::lock_guard lock(mutex_);
+    // A session the desktop closed is of no use to the next reader.
+    if (std::shared_ptr<ScreenCastSession> held = held_[pointer].lock(); held && !held->closed())
+        return held;
+
+    const QString tokenFile = settings_.tokenFile ? settings_.tokenFile() : QString();
+    ScreenCastRequest request;
+    request.pointer = pointer;
+    request.restoreToken = readRestoreToken(tokenFile);
+    request.callMs = settings_.callMs;
+    request.startMs = settings_.startMs;
+    request.busAddress = settings_.busAddress;
+    ScreenCastSession::Opened opened = ScreenCastSession::open(request);
+    failure_ = opened.failure;
+    failureDetail_ = opened.detail;
+    if (!opened.session) {
+        qWarning().noquote() << "The screen cast portal shares no screen:"
+                             << screenCastFailureName(opened.failure) << opened.detail;
+        return nullptr;
+    }
+    // A token is good once: the next session starts from the new one.
+    if (!tokenFile.isEmpty() && !opened.session->restoreToken().isEmpty() &&
+        !writeRestoreToken(tokenFile, opened.session->restoreToken()))
+        qWarning().noquote() << "The screen cast restore token cannot be kept in" << tokenFile;
+    std::shared_ptr<ScreenCastSession> session(std::move(opened.session));
+    held_[pointer] = session;
+    return session;
+}
+
+ScreenCastFailure SharedScreen::failure() const {
+    std::lock_guard lock(mutex_);
+    return failure_;
+}
+
+QString SharedScreen::failureDetail() const {
+    std::lock_guard lock(mutex_);
+    return failureDetail_;
+}
+
+bool SharedScreen::sourcePointer() const {
+    std::lock_guard lock(mutex_);
+    return sourcePointer_;
+}
+
+void SharedScreen::setSourcePointer(bool pointer) {
+    std::lock_guard lock(mutex_);
+    sourcePointer_ = pointer;
+}
+
+} // namespace platform::capture

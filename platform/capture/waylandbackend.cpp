@@ -1,0 +1,63 @@
+#include "platform/capture/waylandbackend.h"
+
+#include "platform/capture/pipewirecopier.h"
+#include "platform/capture/pipewirescreensource.h"
+
+namespace platform::capture {
+
+WaylandCaptureBackend::WaylandCaptureBackend(SharedScreenSettings settings)
+    : screen_(std::make_shared<SharedScreen>(std::move(settings))) {}
+
+QString WaylandCaptureBackend::name() const {
+    return QStringLiteral("Wayland");
+}
+
+bool WaylandCaptureBackend::supports(CaptureFeature feature) const {
+    switch (feature) {
+    case CaptureFeature::WindowList:
+    case CaptureFeature::WindowCapture:
+        return false;
+    case CaptureFeature::ScreenCopies:
+        return true;
+    }
+    return false;
+}
+
+QStringList WaylandCaptureBackend::elementFactories() const {
+    return {QStringLiteral("pipewiresrc"), QStringLiteral("videocrop"),
+            QStringLiteral("videoscale"),  QStringLiteral("videobox"),
+            QStringLiteral("videorate"),   QStringLiteral("capsfilter")};
+}
+
+std::unique_ptr<ScreenSource> WaylandCaptureBackend::makeScreenSource(GstBin* bin) {
+    ScreenCastFailure failure = ScreenCastFailure::None;
+    std::unique_ptr<ScreenSource> source = PipeWireScreenSource::make(
+        bin, screen_, screen_->sourcePointer(), PipeWireScreenSource::Use::Recording, &failure);
+    failure_ = failure;
+    return source;
+}
+
+GstElement* WaylandCaptureBackend::makeStillSource(GstBin* bin, const QRect& area,
+                                                   int framesPerSecond) {
+    // The still picture shows the pointer, as on every desktop.
+    std::unique_ptr<PipeWireScreenSource> source =
+        PipeWireScreenSource::make(bin, screen_, true, PipeWireScreenSource::Use::Still);
+    if (!source)
+        return nullptr;
+    ScreenSourceSettings settings;
+    settings.area = area;
+    settings.framesPerSecond = framesPerSecond;
+    settings.pointer = true;
+    source->apply(settings);
+    return source->output();
+}
+
+std::unique_ptr<ScreenCopier> WaylandCaptureBackend::makeCopier() {
+    return std::make_unique<PipeWireScreenCopier>(screen_);
+}
+
+QString WaylandCaptureBackend::failureText() const {
+    return screenCastFailureText(failure_);
+}
+
+} // namespace platform::capture
