@@ -11,6 +11,17 @@
 
 namespace platform::capture {
 
+GstElement* stillOutput(ScreenSource* source, const QRect& area, int framesPerSecond) {
+    if (!source)
+        return nullptr;
+    ScreenSourceSettings settings;
+    settings.area = area;
+    settings.framesPerSecond = framesPerSecond;
+    settings.pointer = true;
+    source->apply(settings);
+    return source->output();
+}
+
 void flipRows(const std::uint8_t* topDown, int w, int h, std::uint32_t* bottomUp) {
     const std::size_t rowBytes = std::size_t(w) * 4;
     for (int r = 0; r < h; ++r)

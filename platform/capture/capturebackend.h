@@ -68,7 +68,8 @@ struct ScreenSourceSettings {
 };
 
 // The screen source of a recording: elements a back-end added to a filter's
-// bin, linked among themselves.
+// bin, linked among themselves. The elements stay in the bin when the object
+// goes.
 class ScreenSource {
 public:
     virtual ~ScreenSource() = default;
@@ -78,6 +79,10 @@ public:
     // the graph is stopped.
     virtual void apply(const ScreenSourceSettings& settings) = 0;
 };
+
+// A screen source set up for the still picture: `area` with the pointer, at
+// `framesPerSecond`. Its last element; nullptr without a source.
+GstElement* stillOutput(ScreenSource* source, const QRect& area, int framesPerSecond);
 
 // What a back-end may be unable to do.
 enum class CaptureFeature {

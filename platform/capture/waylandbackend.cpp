@@ -40,16 +40,9 @@ std::unique_ptr<ScreenSource> WaylandCaptureBackend::makeScreenSource(GstBin* bi
 GstElement* WaylandCaptureBackend::makeStillSource(GstBin* bin, const QRect& area,
                                                    int framesPerSecond) {
     // The still picture shows the pointer, as on every desktop.
-    std::unique_ptr<PipeWireScreenSource> source =
-        PipeWireScreenSource::make(bin, screen_, true, PipeWireScreenSource::Use::Still);
-    if (!source)
-        return nullptr;
-    ScreenSourceSettings settings;
-    settings.area = area;
-    settings.framesPerSecond = framesPerSecond;
-    settings.pointer = true;
-    source->apply(settings);
-    return source->output();
+    return stillOutput(
+        PipeWireScreenSource::make(bin, screen_, true, PipeWireScreenSource::Use::Still).get(),
+        area, framesPerSecond);
 }
 
 std::unique_ptr<ScreenCopier> WaylandCaptureBackend::makeCopier() {

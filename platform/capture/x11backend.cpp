@@ -89,15 +89,7 @@ std::unique_ptr<ScreenSource> X11CaptureBackend::makeScreenSource(GstBin* bin) {
 
 GstElement* X11CaptureBackend::makeStillSource(GstBin* bin, const QRect& area,
                                                int framesPerSecond) {
-    std::unique_ptr<ScreenSource> source = makeScreenSource(bin);
-    if (!source)
-        return nullptr;
-    ScreenSourceSettings settings;
-    settings.area = area;
-    settings.framesPerSecond = framesPerSecond;
-    settings.pointer = true;
-    source->apply(settings);
-    return source->output();
+    return stillOutput(makeScreenSource(bin).get(), area, framesPerSecond);
 }
 
 std::unique_ptr<ScreenCopier> X11CaptureBackend::makeCopier() {
