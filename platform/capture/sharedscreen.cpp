@@ -10,6 +10,22 @@ SharedScreen::SharedScreen(SharedScreenSettings settings) : settings_(std::move(
 
 std::shared_ptr<ScreenCastSession> SharedScreen::session(bool pointer) {
     std::lock_guard lock(mutex_);
+    return open(pointer);
+}
+
+std::shared_ptr<void> SharedScreen::prepare(bool pointer) {
+    std::lock_guard lock(mutex_);
+    if (std::shared_ptr<ScreenCastSession> session = open(pointer))
+        return session;
+    auto refusal = std::make_shared<ScreenCastFailure>(failure_);
+    refusal_[pointer] = refusal;
+    return refusal;
+}
+
+std::shared_ptr<ScreenCastSession> SharedScreen::open(bool pointer) {
+    // The desktop said no to the source being made: it is not asked again.
+    if (!refusal_[pointer].expired())
+        return nullptr;
     // A session the desktop closed is of no use to the next reader.
     if (std::shared_ptr<ScreenCastSession> held = held_[pointer].lock(); held && !held->closed())
         return held;

@@ -44,6 +44,7 @@
 #include <QMouseEvent>
 #include <QMoveEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QTextEdit>
 #include <QTimer>
@@ -781,11 +782,20 @@ void MainDlg::release(PanelTarget target, QPoint at) {
 void MainDlg::onStillTimer() {
     timer2_.stop();
     const bool wasRecording = recording();
-    hide();
-    region_->manual().setMarkersShown(false);
-    // The picture is taken once the panel and the markers are off the screen.
-    QTimer::singleShot(kStillHideMs, this,
-                       [this, wasRecording] { takeStillPicture(wasRecording); });
+    // The screen first (a desktop may ask its user which one to share), held
+    // ready until the picture is taken; then the panel and the markers leave
+    // it, and the picture is taken once they are off the screen.
+    control_->engine().prepareScreen(
+        true, [self = QPointer<MainDlg>(this), wasRecording](std::shared_ptr<void> hold) {
+            if (!self)
+                return;
+            self->hide();
+            self->region_->manual().setMarkersShown(false);
+            QTimer::singleShot(kStillHideMs, self, [self, wasRecording, hold] {
+                if (self)
+                    self->takeStillPicture(wasRecording);
+            });
+        });
 }
 
 void MainDlg::takeStillPicture(bool wasRecording) {
