@@ -1,6 +1,7 @@
 #include "platform/capture/sharedscreen.h"
 
 #include "platform/capture/restoretoken.h"
+#include "platform/capture/streamarea.h"
 
 #include <QDebug>
 
@@ -50,6 +51,13 @@ std::shared_ptr<ScreenCastSession> SharedScreen::open(bool pointer) {
         !writeRestoreToken(tokenFile, opened.session->restoreToken()))
         qWarning().noquote() << "The screen cast restore token cannot be kept in" << tokenFile;
     std::shared_ptr<ScreenCastSession> session(std::move(opened.session));
+    if (settings_.monitors) {
+        const QRect place = desktopPlace(session->area(), settings_.monitors());
+        if (place != session->area())
+            qInfo().noquote() << "The shared screen's monitor lies at" << place
+                              << "on the desktop; the portal says" << session->area();
+        session->placeOnDesktop(place);
+    }
     held_[pointer] = session;
     return session;
 }

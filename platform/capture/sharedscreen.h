@@ -28,6 +28,10 @@ struct SharedScreenSettings {
     int callMs = 10000;   // see ScreenCastRequest
     int startMs = 120000; // see ScreenCastRequest
     QString busAddress;   // empty: the session bus
+    // The desktop's monitors in its own coordinates, where a session's
+    // monitor is placed (see desktopPlace()); none: the portal's word
+    // stands.
+    std::function<QVector<QRect>()> monitors;
 };
 
 class SharedScreen {

@@ -160,6 +160,41 @@ TEST(StreamArea, PicturesLeaveAtTheAreasSizeBlackBeyondTheMonitor) {
 
 // ---- What the user reads --------------------------------------------------------
 
+struct PlaceCase {
+    const char* name;
+    QRect portal;
+    QVector<QRect> monitors;
+    QRect expected;
+};
+
+TEST(StreamArea, TheSharedMonitorPlacedInTheDesktopsOwnCoordinates) {
+    const PlaceCase cases[] = {
+        {"the portal's word matches a monitor",
+         {0, 0, 1920, 1080},
+         {{0, 0, 1920, 1080}},
+         {0, 0, 1920, 1080}},
+        {"a scaled output given in its pixels",
+         {0, 0, 1920, 1080},
+         {{0, 0, 960, 540}},
+         {0, 0, 960, 540}},
+        {"the second of two, scaled 1.5",
+         {1280, 0, 2880, 1620},
+         {{0, 0, 1280, 1024}, {1280, 0, 1920, 1080}},
+         {1280, 0, 1920, 1080}},
+        {"a fractional scale that rounds",
+         {0, 0, 2560, 1600},
+         {{0, 0, 1707, 1067}},
+         {0, 0, 1707, 1067}},
+        {"no monitor at its origin", {0, 0, 1920, 1080}, {{100, 0, 960, 540}}, {0, 0, 1920, 1080}},
+        {"another shape", {0, 0, 1920, 1080}, {{0, 0, 800, 600}}, {0, 0, 1920, 1080}},
+        {"larger, not scaled down", {0, 0, 960, 540}, {{0, 0, 1920, 1080}}, {0, 0, 960, 540}},
+        {"no monitors known", {0, 0, 1920, 1080}, {}, {0, 0, 1920, 1080}},
+        {"the portal said nothing", {}, {{0, 0, 960, 540}}, {}},
+    };
+    for (const PlaceCase& c : cases)
+        EXPECT_EQ(desktopPlace(c.portal, c.monitors), c.expected) << c.name;
+}
+
 TEST(ScreenCastFailureText, EveryFailureHasWordsOfItsOwn) {
     EXPECT_EQ(failureOfResponse(0), ScreenCastFailure::None);
     EXPECT_EQ(failureOfResponse(1), ScreenCastFailure::Refused);
