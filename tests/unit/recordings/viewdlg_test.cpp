@@ -102,6 +102,55 @@ TEST_F(ViewDlgWorld, HeaderClicksSortAndKeepTheSelection) {
     EXPECT_EQ(column(list, 0), (QStringList{"B.mpg", "a.mpg", "c.mpg"}));
 }
 
+TEST_F(ViewDlgWorld, TheSelectionFollowsTheRowsAsOneRangePerRunOfRows) {
+    const QDateTime now = QDateTime::currentDateTime();
+    const char* const names[] = {"f.mpg", "e.mpg", "d.mpg", "c.mpg", "b.mpg", "a.mpg"};
+    for (int i = 0; i < 6; ++i) // newest first: f, e, d, c, b, a; largest last
+        makeFile(QString::fromLatin1(names[i]), 10 * (6 - i), now.addSecs(-10 * i));
+    ViewDlg* list = openRecordingsList(shell, nullptr, true);
+    QItemSelectionModel* selection = list->list()->selectionModel();
+    const auto selectedNames = [&] {
+        QStringList out;
+        for (const QModelIndex& index : selection->selectedRows())
+            out << list->list()->item(index.row(), ColumnFileName)->text();
+        out.sort();
+        return out;
+    };
+    const struct {
+        const char* what;
+        QList<int> select; // rows before the click
+        int column;
+        QStringList selected;
+        qsizetype ranges; // after the click
+    } cases[] = {
+        {"every row",
+         {0, 1, 2, 3, 4, 5},
+         ColumnFileName,
+         {"a.mpg", "b.mpg", "c.mpg", "d.mpg", "e.mpg", "f.mpg"},
+         1},
+        {"every row, sorted again",
+         {0, 1, 2, 3, 4, 5},
+         ColumnSize,
+         {"a.mpg", "b.mpg", "c.mpg", "d.mpg", "e.mpg", "f.mpg"},
+         1},
+        {"two runs", {0, 1, 3, 4}, ColumnModified, {"a.mpg", "b.mpg", "d.mpg", "e.mpg"}, 2},
+        {"scattered", {0, 2, 4}, ColumnFileName, {"a.mpg", "c.mpg", "e.mpg"}, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        list->columnClicked(ColumnSize); // a, b, c, d, e, f
+        select(list, c.select);
+        const QStringList before = selectedNames();
+        list->columnClicked(c.column);
+        EXPECT_EQ(selectedNames(), before);
+        EXPECT_EQ(selectedNames(), c.selected);
+        EXPECT_EQ(selection->selection().size(), c.ranges);
+        // And back into the rows, as every command reads them.
+        list->columnClicked(c.column);
+        EXPECT_EQ(selectedNames(), c.selected);
+    }
+}
+
 TEST_F(ViewDlgWorld, DeleteRefillsAndRenameChangesTheRow) {
     for (const char* n : {"a.mpg", "b.mpg", "c.mpg", "d.mpg"})
         makeFile(QString::fromLatin1(n));
