@@ -48,15 +48,19 @@ namespace {
 struct Sample {
     const char* extension;
     QStringList codecs; // ffmpeg's output options
+    bool padded;        // copies may carry a tail of zeros and still read whole
 };
 
+// Windows Media files name their length in the header, and a reader given
+// more bytes than that does not find the length: those copies stay as made.
 const Sample kSamples[] = {
-    {"mpg", {"-c:v", "mpeg2video", "-b:v", "800k", "-c:a", "mp2", "-f", "mpeg"}},
-    {"mp4", {"-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-c:a", "aac"}},
-    {"avi", {"-c:v", "mpeg4", "-c:a", "mp2"}},
-    {"wmv", {"-c:v", "wmv2", "-c:a", "wmav2", "-f", "asf"}},
+    {"mpg", {"-c:v", "mpeg2video", "-c:a", "mp2", "-f", "mpeg"}, true},
+    {"mp4", {"-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-c:a", "aac"}, true},
+    {"avi", {"-c:v", "mpeg4", "-c:a", "mp2"}, true},
+    {"wmv", {"-c:v", "wmv2", "-c:a", "wmav2", "-f", "asf"}, false},
 };
-const int kLengths[] = {1, 2, 3}; // seconds
+const int kLengths[] = {1, 2, 3};               // seconds
+const char* const kRates[] = {"300k", "1200k"}; // video bit rates
 
 const char* const kStems[] = {"Meeting",  "demo",   "Lecture", "clip",   "Game",
                               "tutorial", "Screen", "call",    "Review", "bug"};
@@ -85,21 +89,31 @@ double probedLength(const QString& path) {
     return p.readAllStandardOutput().trimmed().toDouble();
 }
 
+struct SampleFile {
+    QString path;
+    bool padded;
+};
+
 // The real recordings the folder is made of, in `dir`.
-QStringList makeSamples(const QString& dir) {
-    QStringList made;
+std::vector<SampleFile> makeSamples(const QString& dir) {
+    std::vector<SampleFile> made;
     for (const Sample& s : kSamples) {
         for (int seconds : kLengths) {
-            const QString path =
-                QStringLiteral("%1/sample%2.%3").arg(dir).arg(seconds).arg(s.extension);
-            const QString source =
-                QStringLiteral("testsrc=size=320x240:rate=15:duration=%1").arg(seconds);
-            const QString tone = QStringLiteral("sine=frequency=440:duration=%1").arg(seconds);
-            if (!run(QStringLiteral("ffmpeg"), QStringList{"-v", "error", "-y", "-f", "lavfi", "-i",
-                                                           source, "-f", "lavfi", "-i", tone} +
-                                                   s.codecs + QStringList{path}))
-                return {};
-            made << path;
+            for (const char* rate : kRates) {
+                const QString path = QStringLiteral("%1/sample%2-%3.%4")
+                                         .arg(dir)
+                                         .arg(seconds)
+                                         .arg(QLatin1String(rate), QLatin1String(s.extension));
+                const QString source =
+                    QStringLiteral("testsrc=size=320x240:rate=15:duration=%1").arg(seconds);
+                const QString tone = QStringLiteral("sine=frequency=440:duration=%1").arg(seconds);
+                if (!run(QStringLiteral("ffmpeg"),
+                         QStringList{"-v", "error", "-y", "-f", "lavfi", "-i", source, "-f",
+                                     "lavfi", "-i", tone, "-b:v", rate} +
+                             s.codecs + QStringList{path}))
+                    return {};
+                made.push_back(SampleFile{path, s.padded});
+            }
         }
     }
     return made;
@@ -121,10 +135,10 @@ private:
 
 // Fills `folder` with `count` copies of the samples and a few files the list
 // does not show; false when a file cannot be written.
-bool fillFolder(const QString& folder, const QStringList& samples, int count) {
+bool fillFolder(const QString& folder, const std::vector<SampleFile>& samples, int count) {
     std::vector<QByteArray> contents;
-    for (const QString& s : samples) {
-        QFile f(s);
+    for (const SampleFile& s : samples) {
+        QFile f(s.path);
         if (!f.open(QIODevice::ReadOnly))
             return false;
         contents.push_back(f.readAll());
@@ -133,17 +147,18 @@ bool fillFolder(const QString& folder, const QStringList& samples, int count) {
     const QDateTime now = QDateTime::currentDateTime();
     for (int i = 0; i < count; ++i) {
         const size_t which = size_t(spread.next() % contents.size());
-        const QString extension = QFileInfo(samples[qsizetype(which)]).suffix();
+        const QString extension = QFileInfo(samples[which].path).suffix();
+        const qsizetype tail = samples[which].padded ? qsizetype(spread.next() % 65536) : 0;
         const QString name = QStringLiteral("%1 %2.%3")
                                  .arg(QLatin1String(kStems[spread.next() % std::size(kStems)]))
                                  .arg(i, 4, 10, QLatin1Char('0'))
                                  .arg(i % 7 == 0 ? extension.toUpper() : extension);
         QFile f(folder + u'/' + name);
         if (!f.open(QIODevice::WriteOnly) || f.write(contents[which]) != contents[which].size() ||
-            f.write(QByteArray(qsizetype(spread.next() % 65536), '\0')) < 0)
+            f.write(QByteArray(tail, '\0')) != tail ||
+            !f.setFileTime(now.addSecs(-qint64(spread.next() % (365 * 86400))),
+                           QFileDevice::FileModificationTime))
             return false;
-        f.setFileTime(now.addSecs(-qint64(spread.next() % (365 * 86400))),
-                      QFileDevice::FileModificationTime);
     }
     for (int i = 0; i < count / 50; ++i) {
         QFile f(folder + QStringLiteral("/notes %1.txt").arg(i));
@@ -186,29 +201,26 @@ int main(int argc, char** argv) {
     QDir().mkpath(samplesDir);
     QDir().mkpath(folder);
     std::fprintf(stderr, "recordings_list: making the sample recordings\n");
-    const QStringList samples = makeSamples(samplesDir);
-    if (samples.isEmpty())
+    const std::vector<SampleFile> samples = makeSamples(samplesDir);
+    if (samples.empty())
         return 1;
     if (!fillFolder(folder, samples, files)) {
         std::fprintf(stderr, "recordings_list: cannot fill %s\n", qPrintable(folder));
         return 1;
     }
-    // The copies stay playable: the tail of zeros does not stop a reader.
-    for (const QString& s : samples) {
-        const QString copy = folder + QStringLiteral("/padded.") + QFileInfo(s).suffix();
-        QFile::copy(s, copy);
-        QFile f(copy);
-        if (!f.open(QIODevice::Append) || f.write(QByteArray(40000, '\0')) < 0) {
-            std::fprintf(stderr, "recordings_list: cannot write %s\n", qPrintable(copy));
-            return 1;
-        }
-        f.close();
-        if (probedLength(copy) <= 0) {
+    // The copies are recordings a reader takes whole: the first few of each
+    // type give their length.
+    std::map<QString, int> probed;
+    for (const QFileInfo& info : QDir(folder).entryInfoList(QDir::Files, QDir::Name)) {
+        int& done = probed[info.suffix().toLower()];
+        if (info.suffix() == QLatin1String("txt") || done == 3)
+            continue;
+        ++done;
+        if (probedLength(info.filePath()) <= 0) {
             std::fprintf(stderr, "recordings_list: %s does not read as a recording\n",
-                         qPrintable(copy));
+                         qPrintable(info.filePath()));
             return 1;
         }
-        QFile::remove(copy);
     }
 
     settingsStore().record.RecordingFolder = folder;
