@@ -187,13 +187,22 @@ void ViewDlg::showRows() {
                                                      sizeText(row.entry.size),
                                                      modifiedText(row.entry.modified), QString()};
         for (int c = 0; c < RecordingColumnCount; ++c) {
-            auto* item = new QTableWidgetItem(texts[c]);
-            item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            // A sort keeps the cells and changes their texts: making every
+            // cell anew takes ten times as long on a list of thousands.
+            QTableWidgetItem* item = list_->item(r, c);
+            if (!item) {
+                item = new QTableWidgetItem;
+                item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+                list_->setItem(r, c, item);
+            }
+            item->setText(texts[c]);
             if (row.dropHilited) {
                 item->setBackground(colours.color(QPalette::Active, QPalette::Highlight));
                 item->setForeground(colours.color(QPalette::Active, QPalette::HighlightedText));
+            } else if (item->data(Qt::BackgroundRole).isValid()) {
+                item->setData(Qt::BackgroundRole, QVariant());
+                item->setData(Qt::ForegroundRole, QVariant());
             }
-            list_->setItem(r, c, item);
         }
     }
     // One range per run of adjacent rows, handed over at once: a range per

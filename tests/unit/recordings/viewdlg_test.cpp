@@ -151,6 +151,36 @@ TEST_F(ViewDlgWorld, TheSelectionFollowsTheRowsAsOneRangePerRunOfRows) {
     }
 }
 
+TEST_F(ViewDlgWorld, TheAutomaticDvdStartsMarkFollowsItsRowOnASort) {
+    const QDateTime now = QDateTime::currentDateTime();
+    makeFile("b.mpg", 10, now);
+    makeFile("a.mpg", 10, now.addSecs(-30));
+    settingsStore().record.MakeDVD = 1;
+    // The newest recording is no DVD recording: the start stops at its
+    // message and the list stays open with that row marked.
+    world.answer({"ok"});
+    ViewDlg* list = openRecordingsList(shell, nullptr, false);
+    ASSERT_TRUE(waitUntil([&] { return !world.shownMessages().isEmpty(); }, 3000));
+    ASSERT_EQ(ViewDlg::instance(), list);
+    const QColor marked = list->list()->palette().color(QPalette::Active, QPalette::Highlight);
+    const auto markedRows = [&] {
+        QStringList out;
+        for (int r = 0; r < list->list()->rowCount(); ++r)
+            for (int c = 0; c < RecordingColumnCount; ++c)
+                if (list->list()->item(r, c)->background().color() == marked &&
+                    list->list()->item(r, c)->background().style() != Qt::NoBrush)
+                    out << QStringLiteral("%1/%2").arg(r).arg(c);
+        return out;
+    };
+    EXPECT_EQ(column(list, 0), (QStringList{"b.mpg", "a.mpg"}));
+    EXPECT_EQ(markedRows(), (QStringList{"0/0", "0/1", "0/2", "0/3", "0/4"}));
+    list->columnClicked(ColumnFileName);
+    EXPECT_EQ(column(list, 0), (QStringList{"a.mpg", "b.mpg"}));
+    EXPECT_EQ(markedRows(), (QStringList{"1/0", "1/1", "1/2", "1/3", "1/4"}));
+    for (int c = 0; c < RecordingColumnCount; ++c)
+        EXPECT_FALSE(list->list()->item(0, c)->data(Qt::ForegroundRole).isValid()) << c;
+}
+
 TEST_F(ViewDlgWorld, DeleteRefillsAndRenameChangesTheRow) {
     for (const char* n : {"a.mpg", "b.mpg", "c.mpg", "d.mpg"})
         makeFile(QString::fromLatin1(n));
