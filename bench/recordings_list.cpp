@@ -4,10 +4,11 @@
 //   recordings_list [ROUNDS] [FILES]
 //
 // Makes a few real short recordings with ffmpeg (MPEG-2, MP4, MPEG-4 AVI and
-// Windows Media, each at a few lengths), copies them under FILES names in a
-// temporary recording folder, each copy with its own size (a tail of zeros)
-// and its own time of last write over the past year, and adds some files
-// the list leaves out. Then, ROUNDS times:
+// Windows Media, each at a few lengths and two bit rates), copies them under
+// FILES names in a temporary recording folder, each copy with its own time
+// of last write over the past year and, but for Windows Media, its own size
+// (a tail of zeros), adds some files the list leaves out, and has ffprobe
+// read the length of a few copies of each type. Then, ROUNDS times:
 //
 //  - the rows alone: reading the folder into the list's rows, and sorting
 //    them by each column;
