@@ -1,8 +1,8 @@
 #pragma once
 // The engine's reading of the schedule file: the whole file is copied when
-// the scheduler is enabled, and every pass extracts the entries from that
-// copy with the engine's marker rules. Pure functions of the bytes, so any
-// thread may use them on its own copy.
+// the scheduler is enabled, the entries are extracted from that copy with the
+// engine's marker rules, and every pass sets them against the clock. Pure
+// functions of the bytes, so any thread may use them on its own copy.
 
 #include "scheduler/scheduleentry.h"
 
