@@ -49,52 +49,89 @@ class Levels:
         return list(zip(self.times[lo:hi], self.values[lo:hi]))
 
 
-def probe(source, tag):
-    """Levels of each frame the lavfi graph SOURCE puts out. Read as it
-    comes: a whole hour of 2 ms blocks is kept in two plain arrays."""
+def read_levels(command, parse):
+    """Levels of each frame COMMAND prints, PARSE finding (time, level) in a
+    line or None. Read as it comes: a whole hour of 2 ms blocks is kept in two
+    plain arrays."""
     levels = Levels()
-    with subprocess.Popen(
-            ["ffprobe", "-v", "error", "-f", "lavfi", "-i", source, "-show_entries",
-             "frame=pts_time:frame_tags=" + tag, "-of", "csv=p=0"],
-            stdout=subprocess.PIPE, text=True) as p:
+    with subprocess.Popen(command, stdout=subprocess.PIPE, text=True) as p:
         for line in p.stdout:
-            parts = line.strip().split(",")
-            if len(parts) < 2 or parts[0] in ("", "N/A"):
+            got = parse(line)
+            if got is None:
                 continue
-            try:
-                value = float(parts[1])
-            except ValueError:  # "-inf" reads fine; anything else is not a level
-                continue
-            t = float(parts[0])
+            t, value = got
             # Frames come in time order; one that does not is left out.
             if levels.times and t < levels.times[-1]:
                 continue
             levels.times.append(t)
             levels.values.append(value)
     if p.returncode:
-        sys.exit(f"ffprobe failed on {source}")
+        sys.exit(f"{command[0]} failed on {' '.join(command[1:])}")
     return levels
 
 
-def probe_file(path, start, begin=None, end=None):
-    """Luma levels (the middle of the picture) and sound levels (2 ms blocks)
-    of FILE, whose first frame is at START seconds; only those from BEGIN to
-    END when given (times as the file gives them)."""
-    video_cut = audio_cut = ""
+def level(text):
+    """A level as a number; "-inf" reads fine, anything else is not a level."""
+    try:
+        return float(text)
+    except ValueError:
+        return None
+
+
+def probe_video(path, start, begin, end):
+    """Mean luma, in the middle of the picture, of each frame of FILE (whose
+    first frame is at START seconds); only from BEGIN to END when given."""
+    cut = ""
     if begin is not None:
         # A seek point counts from the file's start, the frames' times do not.
         seek = f":seek_point={begin - start:.3f}" if begin > start else ""
-        video_cut = f"{seek},trim=start={begin:.3f}:end={end:.3f}"
-        audio_cut = f"{seek},atrim=start={begin:.3f}:end={end:.3f}"
+        cut = f"{seek},trim=start={begin:.3f}:end={end:.3f}"
+
+    def parse(line):
+        parts = line.strip().split(",")
+        if len(parts) < 2 or parts[0] in ("", "N/A"):
+            return None
+        value = level(parts[1])
+        return None if value is None else (float(parts[0]), value)
+
     # The middle of the picture is enough to see a flash, and far cheaper to
     # measure than a whole large picture.
-    video = probe(f"movie={path}{video_cut},crop=iw/2:ih/2,signalstats",
-                  "lavfi.signalstats.YAVG")
-    audio = probe(f"amovie={path}{audio_cut},aformat=channel_layouts=mono,"
-                  "asetnsamples=n=96:p=0,"
-                  "astats=metadata=1:reset=1:measure_perchannel=none:measure_overall=RMS_level",
-                  "lavfi.astats.Overall.RMS_level")
-    return video, audio
+    return read_levels(
+        ["ffprobe", "-v", "error", "-f", "lavfi", "-i",
+         f"movie={path}{cut},crop=iw/2:ih/2,signalstats", "-show_entries",
+         "frame=pts_time:frame_tags=lavfi.signalstats.YAVG", "-of", "csv=p=0"], parse)
+
+
+def probe_audio(path, begin, end):
+    """Sound level of each 2 ms block of FILE; only from BEGIN to END when
+    given. Read by ffmpeg itself, which takes a change of the sound's format
+    along the file (an MPEG program stream's first frames) in its stride."""
+    seek, cut = [], ""
+    if begin is not None:
+        seek = ["-ss", f"{begin:.3f}"]
+        cut = f"atrim=start={begin:.3f}:end={end:.3f},"
+    current = [None]
+
+    def parse(line):
+        if line.startswith("frame:"):
+            current[0] = float(line.rsplit("pts_time:", 1)[1])
+            return None
+        if line.startswith("lavfi.astats.Overall.RMS_level=") and current[0] is not None:
+            value = level(line.split("=", 1)[1])
+            return None if value is None else (current[0], value)
+        return None
+
+    return read_levels(
+        ["ffmpeg", "-v", "error", "-nostdin", *seek, "-copyts", "-i", path, "-map", "0:a:0",
+         "-af", f"{cut}aformat=channel_layouts=mono,asetnsamples=n=96:p=0,"
+         "astats=metadata=1:reset=1:measure_perchannel=none:measure_overall=RMS_level,"
+         "ametadata=print:key=lavfi.astats.Overall.RMS_level:file=-", "-f", "null", "-"], parse)
+
+
+def probe_file(path, start, begin=None, end=None):
+    """Luma and sound levels of FILE, whose first frame is at START seconds;
+    only those from BEGIN to END when given (times as the file gives them)."""
+    return probe_video(path, start, begin, end), probe_audio(path, begin, end)
 
 
 def onsets(rows, threshold, quiet=0.5):
