@@ -122,7 +122,9 @@ def probe_audio(path, begin, end):
         return None
 
     return read_levels(
-        ["ffmpeg", "-v", "error", "-nostdin", *seek, "-copyts", "-i", path, "-map", "0:a:0",
+        # Only a failure is told: a damaged frame (the first after a seek
+        # into a program stream) or a time out of order is passed over.
+        ["ffmpeg", "-v", "fatal", "-nostdin", *seek, "-copyts", "-i", path, "-map", "0:a:0",
          "-af", f"{cut}aformat=channel_layouts=mono,asetnsamples=n=96:p=0,"
          "astats=metadata=1:reset=1:measure_perchannel=none:measure_overall=RMS_level,"
          "ametadata=print:key=lavfi.astats.Overall.RMS_level:file=-", "-f", "null", "-"], parse)
