@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""One format's part of the soak table, from what bench/run gathered while
+"""One format's section of the soak table, from what bench/run gathered while
 the recorder's engine recorded the flashing, beeping clip.
 
     soak_table.py --name NAME --key KEY --fps FPS --window SECONDS
