@@ -90,12 +90,10 @@ public:
     // and dropped with it.
     std::unique_ptr<QObject> receiver = std::make_unique<QObject>();
     portal::PortalConnection portal;
-    GMainContext* context = g_main_context_new(); // the worker's; the destructor wakes it
+    portal::OwnedContext context{g_main_context_new()}; // the worker's; the destructor wakes it
     std::atomic<bool> stop{false};
     QByteArray sessionHandle; // the worker's only
     std::thread worker;
-
-    ~Private() { g_main_context_unref(context); }
 
     // To the creating thread.
     void post(std::function<void()> call) {
@@ -129,11 +127,11 @@ public:
     // The worker: makes the session, binds, then hands on presses until told
     // to stop.
     void run() {
-        g_main_context_push_thread_default(context);
+        g_main_context_push_thread_default(context.get());
         guint subscription = 0;
         bindAll(subscription);
         while (!stop)
-            g_main_context_iteration(context, TRUE);
+            g_main_context_iteration(context.get(), TRUE);
         if (subscription)
             g_dbus_connection_signal_unsubscribe(portal.bus(), subscription);
         if (!sessionHandle.isEmpty()) {
@@ -143,9 +141,9 @@ public:
                 std::min(options.callMs, kCloseMs), nullptr, nullptr));
         }
         // Lets go of whatever the unsubscription left to this context.
-        while (g_main_context_iteration(context, FALSE)) {
+        while (g_main_context_iteration(context.get(), FALSE)) {
         }
-        g_main_context_pop_thread_default(context);
+        g_main_context_pop_thread_default(context.get());
     }
 
     void bindAll(guint& subscription) {
@@ -235,7 +233,7 @@ GlobalShortcuts::GlobalShortcuts(QList<GlobalShortcut> shortcuts, Activated acti
 GlobalShortcuts::~GlobalShortcuts() {
     d->stop = true;
     d->portal.cancel();
-    g_main_context_wakeup(d->context);
+    g_main_context_wakeup(d->context.get());
     d->worker.join();
 }
 

@@ -33,9 +33,6 @@ void onResponse(GDBusConnection*, const gchar*, const gchar*, const gchar*, cons
     answer->answered = true;
 }
 
-struct ContextUnref {
-    void operator()(GMainContext* c) const { g_main_context_unref(c); }
-};
 struct SourceDrop {
     void operator()(GSource* s) const {
         g_source_destroy(s);
@@ -126,16 +123,16 @@ PortalConnection::~PortalConnection() {
 
 PortalFailure PortalConnection::connect(const QString& address, QString& detail) {
     GError* error = nullptr;
-    gchar* where = address.isEmpty()
-                       ? g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error)
-                       : g_strdup(address.toUtf8().constData());
+    const std::unique_ptr<gchar, decltype(&g_free)> where(
+        address.isEmpty() ? g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error)
+                          : g_strdup(address.toUtf8().constData()),
+        &g_free);
     if (where)
         bus_.reset(g_dbus_connection_new_for_address_sync(
-            where,
+            where.get(),
             GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                                  G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
             nullptr, nullptr, &error));
-    g_free(where);
     if (!bus_) {
         detail = messageOf(error);
         g_clear_error(&error);
@@ -163,7 +160,7 @@ PortalAnswer PortalConnection::request(const char* interface, const char* method
     }
     const QByteArray path = requestPath(sender_, token);
     Answer answer;
-    std::unique_ptr<GMainContext, ContextUnref> context(g_main_context_new());
+    OwnedContext context(g_main_context_new());
     g_main_context_push_thread_default(context.get());
     {
         std::lock_guard lock(waiting_);

@@ -34,6 +34,10 @@ struct ObjectUnref {
     void operator()(gpointer p) const { g_object_unref(p); }
 };
 using OwnedBus = std::unique_ptr<GDBusConnection, ObjectUnref>;
+struct ContextUnref {
+    void operator()(GMainContext* c) const { g_main_context_unref(c); }
+};
+using OwnedContext = std::unique_ptr<GMainContext, ContextUnref>;
 
 // Why a portal gave no answer that helps.
 enum class PortalFailure {
