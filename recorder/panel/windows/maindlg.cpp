@@ -9,8 +9,10 @@
 #include "platform/desktop/x11desktop.h"
 #include "platform/media/filterregistry.h"
 #include "recorder/audio/auxprograms.h"
+#include "recorder/audio/windows/detailsdlg.h"
 #include "recorder/control/recordingcontrol.h"
 #include "recorder/control/recordingstart.h"
+#include "recorder/core/desktopnotes.h"
 #include "recorder/core/formats.h"
 #include "recorder/core/messages.h"
 #include "recorder/core/messagesenders.h"
@@ -146,6 +148,12 @@ MainDlg::MainDlg(QWidget* frame, MessageDispatcher& messages)
         activateWindow();
     });
     settingsStore().saveSettings();
+    // What this desktop cannot do: the latest note on the status line, all
+    // of them in the hints window, which nothing waits for.
+    desktopNotes().setShow([this](const QString& latest, const QStringList& all) {
+        setStatusText(latest);
+        audio::DetailsDlg::show(all.join(QLatin1String("\r\n\r\n")));
+    });
     placePanel();
     setWindowFlag(Qt::WindowStaysOnTopHint, s.OnTop != 0);
     // 7. The panel is never recorded: when a recording starts, the
@@ -158,6 +166,7 @@ MainDlg::MainDlg(QWidget* frame, MessageDispatcher& messages)
 }
 
 MainDlg::~MainDlg() {
+    desktopNotes().setShow(nullptr);
     control_.reset();
 }
 
