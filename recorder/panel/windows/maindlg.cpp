@@ -154,6 +154,7 @@ MainDlg::MainDlg(QWidget* frame, MessageDispatcher& messages)
         setStatusText(latest);
         audio::DetailsDlg::show(all.join(QLatin1String("\r\n\r\n")));
     });
+    region_->sayWhatTheDesktopLacks();
     placePanel();
     setWindowFlag(Qt::WindowStaysOnTopHint, s.OnTop != 0);
     // 7. The panel is never recorded: when a recording starts, the

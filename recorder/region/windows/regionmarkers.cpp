@@ -123,6 +123,11 @@ void RegionMarkers::accept() {
     MarkRect = markWindow1_->windowRect();
     showRectStatus();
     saveRegion(MarkRect, true);
+    DebugTrace(QStringLiteral("Region accepted: %1,%2,%3,%4")
+                   .arg(MarkRect.left)
+                   .arg(MarkRect.top)
+                   .arg(MarkRect.right)
+                   .arg(MarkRect.bottom));
     markWindow1_->destroyHint();
     markWindow1_->close();
     markWindow1_ = nullptr;

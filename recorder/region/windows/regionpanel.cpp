@@ -133,6 +133,12 @@ void RegionPanel::runScreenSetup() {
     markers_->SecondMonitorRect = screen_.SecondMonitorRect;
 }
 
+void RegionPanel::sayWhatTheDesktopLacks() {
+    if (searchScope(platform::capture::captureBackend(), WindowHandle(0)) ==
+        SearchScope::WholeScreen)
+        desktopNotes().sayOnce(DesktopLack::PickedWindow, pickedWindowNote());
+}
+
 void RegionPanel::pressGetVideo() {
     pressGetVideo(QCursor::pos());
 }

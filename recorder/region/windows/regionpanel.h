@@ -56,6 +56,10 @@ public:
     void panelTick();
     // Fills the screen values (monitors, work areas, scale) from the desktop.
     void runScreenSetup();
+    // Says, once, what GetVideo does differently on this desktop (no window
+    // list: the whole screen is searched), so that it is said when the panel
+    // starts rather than in the middle of a search.
+    void sayWhatTheDesktopLacks();
     const ScreenSetup& screen() const { return screen_; }
 
     RegionMarkers& markers() { return *markers_; }
