@@ -1,16 +1,27 @@
 #include "platform/capture/screencastfailure.h"
 
+#include "platform/portal/portalrequest.h"
+
 namespace platform::capture {
 
-ScreenCastFailure failureOfResponse(std::uint32_t response) {
-    switch (response) {
-    case 0:
+ScreenCastFailure screenCastFailureOf(portal::PortalFailure failure) {
+    using portal::PortalFailure;
+    switch (failure) {
+    case PortalFailure::None:
         return ScreenCastFailure::None;
-    case 1:
+    case PortalFailure::NoPortal:
+        return ScreenCastFailure::NoPortal;
+    case PortalFailure::NoInterface:
+        return ScreenCastFailure::NoScreenCast;
+    case PortalFailure::Refused:
         return ScreenCastFailure::Refused;
-    default:
+    case PortalFailure::TimedOut:
+        return ScreenCastFailure::TimedOut;
+    case PortalFailure::Failed:
+    case PortalFailure::Cancelled:
         return ScreenCastFailure::Failed;
     }
+    return ScreenCastFailure::Failed;
 }
 
 QString screenCastFailureText(ScreenCastFailure failure) {

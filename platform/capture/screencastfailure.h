@@ -6,6 +6,10 @@
 
 #include <cstdint>
 
+namespace platform::portal {
+enum class PortalFailure;
+}
+
 namespace platform::capture {
 
 enum class ScreenCastFailure {
@@ -19,9 +23,8 @@ enum class ScreenCastFailure {
     NoPipeWire,   // the shared screen's stream could not be opened
 };
 
-// The portal's answer to a request (org.freedesktop.portal.Request
-// Response): 0 success, 1 cancelled by the user, anything else an error.
-ScreenCastFailure failureOfResponse(std::uint32_t response);
+// What a failed portal request means for the screen.
+ScreenCastFailure screenCastFailureOf(portal::PortalFailure failure);
 
 // What the user is told, one sentence or two; empty for None.
 QString screenCastFailureText(ScreenCastFailure failure);

@@ -1,6 +1,7 @@
 #include "platform/capture/screencastsession.h"
 
 #include "platform/capture/gobjecthandles.h"
+#include "platform/portal/portalrequest.h"
 
 #include <gio/gunixfdlist.h>
 
@@ -15,11 +16,14 @@ namespace platform::capture {
 
 namespace {
 
-constexpr char kPortal[] = "org.freedesktop.portal.Desktop";
-constexpr char kPortalPath[] = "/org/freedesktop/portal/desktop";
+using portal::kPortal;
+using portal::kPortalPath;
+using portal::kSession;
+using portal::newToken;
+using portal::PortalFailure;
+using portal::stringIn;
+
 constexpr char kScreenCast[] = "org.freedesktop.portal.ScreenCast";
-constexpr char kRequest[] = "org.freedesktop.portal.Request";
-constexpr char kSession[] = "org.freedesktop.portal.Session";
 
 constexpr std::uint32_t kSourceMonitor = 1;
 constexpr std::uint32_t kCursorHidden = 1;
@@ -30,70 +34,8 @@ constexpr std::uint32_t kRestoreVersion = 4;
 // Closing a session at the end waits no longer than this.
 constexpr int kCloseMs = 2000;
 
-// Request and session tokens: unique per connection, and every session has a
-// connection of its own; the process id keeps them apart in the portal's logs.
-QByteArray newToken() {
-    static std::atomic<unsigned> counter{0};
-    return "pellora" + QByteArray::number(qint64(getpid())) + '_' + QByteArray::number(++counter);
-}
-
 QString messageOf(const GError* error) {
     return error ? QString::fromUtf8(error->message) : QString();
-}
-
-// What a failed call to the portal means.
-ScreenCastFailure failureOfCall(const GError* error) {
-    if (g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_SERVICE_UNKNOWN) ||
-        g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_NAME_HAS_NO_OWNER) ||
-        g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_SPAWN_EXEC_FAILED) ||
-        g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_SPAWN_FAILED) ||
-        g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_SPAWN_CHILD_EXITED))
-        return ScreenCastFailure::NoPortal;
-    if (g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_INTERFACE) ||
-        g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD) ||
-        g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_OBJECT))
-        return ScreenCastFailure::NoScreenCast;
-    if (g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_TIMEOUT) ||
-        g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_TIMED_OUT) ||
-        g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_NO_REPLY) ||
-        g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT))
-        return ScreenCastFailure::TimedOut;
-    if (g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_ACCESS_DENIED))
-        return ScreenCastFailure::Refused;
-    return ScreenCastFailure::Failed;
-}
-
-// The answer a request waits for, filled on the waiting thread's private
-// context.
-struct Answer {
-    bool answered = false;
-    bool released = false; // the subscription let go of this object
-    std::uint32_t code = 2;
-    GVariant* results = nullptr; // owned until taken
-};
-
-void onResponse(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
-                GVariant* parameters, gpointer data) {
-    auto* answer = static_cast<Answer*>(data);
-    if (answer->answered || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ua{sv})")))
-        return;
-    g_variant_get(parameters, "(u@a{sv})", &answer->code, &answer->results);
-    answer->answered = true;
-}
-
-struct RequestResult {
-    ScreenCastFailure failure = ScreenCastFailure::Failed;
-    QString detail;
-    GOwned<GVariant> results; // the Response's vardict on success
-};
-
-// A string or object path kept under `key` in a vardict; empty when absent.
-QByteArray stringIn(GVariant* dict, const char* key) {
-    GOwned<GVariant> value(g_variant_lookup_value(dict, key, nullptr));
-    if (!value || !(g_variant_is_of_type(value.get(), G_VARIANT_TYPE_STRING) ||
-                    g_variant_is_of_type(value.get(), G_VARIANT_TYPE_OBJECT_PATH)))
-        return {};
-    return QByteArray(g_variant_get_string(value.get(), nullptr));
 }
 
 // Whether the portal closed a session: written by the connection's own
@@ -116,66 +58,50 @@ GDBusMessage* watchClosed(GDBusConnection*, GDBusMessage* message, gboolean inco
     return message;
 }
 
+struct RequestResult {
+    ScreenCastFailure failure = ScreenCastFailure::Failed;
+    QString detail;
+    portal::OwnedVariant results; // the Response's vardict on success
+};
+
 } // namespace
 
 struct ScreenCastSession::Private {
-    GOwned<GDBusConnection> bus;
-    QByteArray sender;        // the connection's unique name as request paths spell it
+    portal::PortalConnection connection;
     QByteArray sessionHandle; // the portal's session object; empty before CreateSession
     int callMs = 10000;
     std::shared_ptr<ClosedWatch> watch = std::make_shared<ClosedWatch>();
     guint filter = 0;
+
+    GDBusConnection* bus() const { return connection.bus(); }
 
     // Has the session's Closed signal (the desktop ended the sharing) sent
     // here and noted.
     void watchForClose() {
         watch->path = sessionHandle;
         filter = g_dbus_connection_add_filter(
-            bus.get(), watchClosed, new std::shared_ptr<ClosedWatch>(watch),
+            bus(), watchClosed, new std::shared_ptr<ClosedWatch>(watch),
             [](gpointer p) { delete static_cast<std::shared_ptr<ClosedWatch>*>(p); });
         const QByteArray rule = "type='signal',interface='" + QByteArray(kSession) +
                                 "',member='Closed',path='" + sessionHandle + "'";
         GOwned<GVariant> reply(g_dbus_connection_call_sync(
-            bus.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+            bus(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
             "AddMatch", g_variant_new("(s)", rule.constData()), nullptr, G_DBUS_CALL_FLAGS_NONE,
             callMs, nullptr, nullptr));
     }
 
     ~Private() {
-        if (!bus)
+        if (!bus())
             return;
         if (filter)
-            g_dbus_connection_remove_filter(bus.get(), filter);
+            g_dbus_connection_remove_filter(bus(), filter);
         if (!sessionHandle.isEmpty()) {
             GOwned<GVariant> reply(g_dbus_connection_call_sync(
-                bus.get(), kPortal, sessionHandle.constData(), kSession, "Close", nullptr, nullptr,
+                bus(), kPortal, sessionHandle.constData(), kSession, "Close", nullptr, nullptr,
                 G_DBUS_CALL_FLAGS_NO_AUTO_START, std::min(callMs, kCloseMs), nullptr, nullptr));
         }
-        // The portal ends whatever the connection still had going with it.
-        g_dbus_connection_close_sync(bus.get(), nullptr, nullptr);
-    }
-
-    // Connects to the bus at `address` (empty: the session bus).
-    ScreenCastFailure connect(const QString& address, QString& detail) {
-        GError* error = nullptr;
-        GOwned<char> where(
-            address.isEmpty() ? g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error)
-                              : g_strdup(address.toUtf8().constData()));
-        if (where)
-            bus.reset(g_dbus_connection_new_for_address_sync(
-                where.get(),
-                GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                     G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-                nullptr, nullptr, &error));
-        if (!bus) {
-            detail = messageOf(error);
-            g_clear_error(&error);
-            return ScreenCastFailure::NoPortal;
-        }
-        // ":1.42" is spelt "1_42" in request paths.
-        sender = QByteArray(g_dbus_connection_get_unique_name(bus.get()));
-        sender.replace(':', "").replace('.', '_');
-        return ScreenCastFailure::None;
+        // The connection closes with `connection`: the portal ends whatever
+        // it still had going with it.
     }
 
     // A method of the ScreenCast interface that returns a request handle,
@@ -183,69 +109,9 @@ struct ScreenCastSession::Private {
     // `parameters` (floating) carry `token` as their handle_token.
     RequestResult request(const char* method, const QByteArray& token, GVariant* parameters,
                           int deadlineMs) {
-        const QByteArray path = QByteArray(kPortalPath) + "/request/" + sender + '/' + token;
-        RequestResult result;
-        Answer answer;
-        GOwned<GMainContext> context(g_main_context_new());
-        g_main_context_push_thread_default(context.get());
-        // Subscribed before the call, so that a quick Response is not missed;
-        // the signal is delivered to this thread's private context.
-        const guint subscription = g_dbus_connection_signal_subscribe(
-            bus.get(), kPortal, kRequest, "Response", path.constData(), nullptr,
-            G_DBUS_SIGNAL_FLAGS_NONE, onResponse, &answer,
-            [](gpointer p) { static_cast<Answer*>(p)->released = true; });
-        GError* error = nullptr;
-        GOwned<GVariant> handle(g_dbus_connection_call_sync(
-            bus.get(), kPortal, kPortalPath, kScreenCast, method, parameters, G_VARIANT_TYPE("(o)"),
-            G_DBUS_CALL_FLAGS_NONE, callMs, nullptr, &error));
-        if (!handle) {
-            result.failure = failureOfCall(error);
-            result.detail = messageOf(error);
-            g_clear_error(&error);
-        } else {
-            bool late = false;
-            {
-                GOwned<GSource> deadline(g_timeout_source_new(guint(std::max(deadlineMs, 1))));
-                g_source_set_callback(
-                    deadline.get(),
-                    [](gpointer p) -> gboolean {
-                        *static_cast<bool*>(p) = true;
-                        return G_SOURCE_REMOVE;
-                    },
-                    &late, nullptr);
-                g_source_attach(deadline.get(), context.get());
-                while (!answer.answered && !late)
-                    g_main_context_iteration(context.get(), TRUE);
-            }
-            if (answer.answered) {
-                result.failure = failureOfResponse(answer.code);
-                result.results.reset(answer.results);
-                answer.results = nullptr;
-                if (result.failure != ScreenCastFailure::None)
-                    result.detail = QStringLiteral("%1: response %2")
-                                        .arg(QLatin1String(method))
-                                        .arg(answer.code);
-            } else {
-                result.failure = ScreenCastFailure::TimedOut;
-                result.detail = QStringLiteral("%1: no response in %2 ms")
-                                    .arg(QLatin1String(method))
-                                    .arg(deadlineMs);
-                // Takes a question the desktop may still show off the screen.
-                const char* request = nullptr;
-                g_variant_get(handle.get(), "(&o)", &request);
-                g_dbus_connection_call(bus.get(), kPortal, request, kRequest, "Close", nullptr,
-                                       nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, kCloseMs, nullptr,
-                                       nullptr, nullptr);
-            }
-        }
-        g_dbus_connection_signal_unsubscribe(bus.get(), subscription);
-        // The subscription lets go of `answer` on this context.
-        while (!answer.released)
-            g_main_context_iteration(context.get(), TRUE);
-        if (answer.results)
-            g_variant_unref(answer.results);
-        g_main_context_pop_thread_default(context.get());
-        return result;
+        portal::PortalAnswer answer =
+            connection.request(kScreenCast, method, token, parameters, callMs, deadlineMs);
+        return {screenCastFailureOf(answer.failure), answer.detail, std::move(answer.results)};
     }
 };
 
@@ -270,18 +136,18 @@ ScreenCastSession::Opened ScreenCastSession::open(const ScreenCastRequest& reque
     auto d = std::make_unique<Private>();
     d->callMs = request.callMs;
     QString detail;
-    if (const ScreenCastFailure f = d->connect(request.busAddress, detail);
-        f != ScreenCastFailure::None)
-        return fail(f, detail);
+    if (const PortalFailure f = d->connection.connect(request.busAddress, detail);
+        f != PortalFailure::None)
+        return fail(screenCastFailureOf(f), detail);
 
     // What this portal can do.
     GError* error = nullptr;
     GOwned<GVariant> properties(g_dbus_connection_call_sync(
-        d->bus.get(), kPortal, kPortalPath, "org.freedesktop.DBus.Properties", "GetAll",
+        d->bus(), kPortal, kPortalPath, "org.freedesktop.DBus.Properties", "GetAll",
         g_variant_new("(s)", kScreenCast), G_VARIANT_TYPE("(a{sv})"), G_DBUS_CALL_FLAGS_NONE,
         request.callMs, nullptr, &error));
     if (!properties) {
-        ScreenCastFailure f = failureOfCall(error);
+        ScreenCastFailure f = screenCastFailureOf(portal::failureOfCall(error));
         // A portal without the interface answers that its arguments are wrong.
         if (g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_INVALID_ARGS))
             f = ScreenCastFailure::NoScreenCast;
@@ -377,7 +243,7 @@ ScreenCastSession::Opened ScreenCastSession::open(const ScreenCastRequest& reque
     GUnixFDList* fds = nullptr;
     g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
     GOwned<GVariant> remote(g_dbus_connection_call_with_unix_fd_list_sync(
-        d->bus.get(), kPortal, kPortalPath, kScreenCast, "OpenPipeWireRemote",
+        d->bus(), kPortal, kPortalPath, kScreenCast, "OpenPipeWireRemote",
         g_variant_new("(oa{sv})", d->sessionHandle.constData(), &options), G_VARIANT_TYPE("(h)"),
         G_DBUS_CALL_FLAGS_NONE, request.callMs, nullptr, &fds, nullptr, &error));
     GOwned<GUnixFDList> fdList(fds);

@@ -1,6 +1,7 @@
 #include "recorder/region/windows/regionmarkers.h"
 
 #include "platform/capture/capturebackend.h"
+#include "platform/desktop/exactplacement.h"
 #include "platform/desktop/x11desktop.h"
 #include "recorder/core/recordingstate.h"
 #include "recorder/core/settingsstore.h"
@@ -246,7 +247,12 @@ void RecordingView::keepOut(QWidget* w) {
     Kept* kept = keptFor(w);
     if (kept && kept->how != Aside::Moved)
         return; // brought back by hand while no place was free: left to the user
-    if (const std::optional<QPoint> at = placeAside(frame, recorded_, monitors_, kGap)) {
+    // A compositor that places the windows itself keeps a managed window
+    // where it is (sway does): no time is lost waiting for a move.
+    const bool movable = !platform::compositorPlacesWindows() ||
+                         w->windowFlags().testFlag(Qt::BypassWindowManagerHint);
+    if (const std::optional<QPoint> at =
+            movable ? placeAside(frame, recorded_, monitors_, kGap) : std::nullopt) {
         if (!kept)
             kept_.push_back({w, frame.topLeft(), Aside::Moved});
         w->move(*at);

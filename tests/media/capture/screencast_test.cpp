@@ -10,6 +10,7 @@
 #include "platform/capture/sharedscreen.h"
 #include "platform/capture/streamarea.h"
 #include "platform/capture/waylandbackend.h"
+#include "platform/portal/portalrequest.h"
 #include "tests/support/fakeportal.h"
 #include "tests/support/programrunner.h"
 
@@ -196,10 +197,15 @@ TEST(StreamArea, TheSharedMonitorPlacedInTheDesktopsOwnCoordinates) {
 }
 
 TEST(ScreenCastFailureText, EveryFailureHasWordsOfItsOwn) {
-    EXPECT_EQ(failureOfResponse(0), ScreenCastFailure::None);
-    EXPECT_EQ(failureOfResponse(1), ScreenCastFailure::Refused);
-    EXPECT_EQ(failureOfResponse(2), ScreenCastFailure::Failed);
-    EXPECT_EQ(failureOfResponse(7), ScreenCastFailure::Failed);
+    using platform::portal::failureOfResponse;
+    EXPECT_EQ(screenCastFailureOf(failureOfResponse(0)), ScreenCastFailure::None);
+    EXPECT_EQ(screenCastFailureOf(failureOfResponse(1)), ScreenCastFailure::Refused);
+    EXPECT_EQ(screenCastFailureOf(failureOfResponse(2)), ScreenCastFailure::Failed);
+    EXPECT_EQ(screenCastFailureOf(failureOfResponse(7)), ScreenCastFailure::Failed);
+    EXPECT_EQ(screenCastFailureOf(platform::portal::PortalFailure::NoInterface),
+              ScreenCastFailure::NoScreenCast);
+    EXPECT_EQ(screenCastFailureOf(platform::portal::PortalFailure::Cancelled),
+              ScreenCastFailure::Failed);
     EXPECT_EQ(screenCastFailureText(ScreenCastFailure::None), QString());
     EXPECT_EQ(screenCastFailureText(ScreenCastFailure::Refused),
               QStringLiteral("The desktop did not allow the screen to be recorded."));
