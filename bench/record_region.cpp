@@ -2,11 +2,18 @@
 // does, and reports what it cost.
 //
 //   record_region PROTOCOL LEFT TOP WIDTH HEIGHT FPS KBPS SECONDS FILE [--with-audio]
+//                 [--report EVERY]
 //
-// Prints one line: "recorded=<s> captured=<n> written=<n> repeated=<n>
-// dropped=<n> cpu=<s>": the seconds the graph ran, CPU seconds from the build
-// to the stop, and what the screen source's rate keeper counted while it
-// ran (frames captured, written, repeated to fill a late capture, dropped).
+// Prints one line at the end: "recorded=<s> stop_request=<s> captured=<n>
+// written=<n> repeated=<n> dropped=<n> cpu=<s>": the seconds the graph ran
+// (to the finished file), the seconds from the start of its run to the stop
+// request, CPU seconds from the build to the stop, and what the screen
+// source's rate keeper counted while it ran (frames captured, written,
+// repeated to fill a late capture, dropped).
+// With --report, as the graph runs, every EVERY seconds after and once more
+// at the stop request, a line of the totals so far: "at=<s> captured=<n> written=<n>
+// repeated=<n> dropped=<n> cpu=<s> rss_kb=<n>", the last being the resident
+// memory of the process at that moment.
 // Settings live in a throw-away data folder.
 
 #include "platform/core/knownfolders.h"
@@ -14,6 +21,7 @@
 #include "platform/core/pumpwait.h"
 #include "platform/desktop/screens.h"
 #include "platform/media/filterregistry.h"
+#include "platform/media/gstref.h"
 #include "recorder/control/recordingstart.h"
 #include "recorder/core/settingsstore.h"
 #include "recorder/core/startupfacts.h"
@@ -25,11 +33,14 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gst/gst.h>
 
 #include <cstdio>
+#include <fstream>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -39,16 +50,16 @@ struct RateStats {
     guint64 in = 0, out = 0, duplicated = 0, dropped = 0;
 };
 
-RateStats sourceRateStats(GstElement* pipeline) {
-    RateStats stats;
+// The screen source's own rate keeper: the first videorate in the pipeline
+// that sits next to the screen grabber; none when there is no such element.
+platform::media::ElementRef sourceRate(GstElement* pipeline) {
+    platform::media::ElementRef rate;
     GstIterator* it = gst_bin_iterate_recurse(GST_BIN(pipeline));
     GValue item = G_VALUE_INIT;
-    bool found = false;
-    while (!found && gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
+    while (!rate && gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
         auto* element = GST_ELEMENT(g_value_get_object(&item));
         GstElementFactory* factory = gst_element_get_factory(element);
         GstObject* parent = gst_object_get_parent(GST_OBJECT(element));
-        // The screen source's own rate keeper sits next to the screen grabber.
         bool beside = false;
         if (parent) {
             GstIterator* siblings = gst_bin_iterate_elements(GST_BIN(parent));
@@ -62,15 +73,20 @@ RateStats sourceRateStats(GstElement* pipeline) {
             gst_iterator_free(siblings);
             gst_object_unref(parent);
         }
-        if (factory && g_str_equal(GST_OBJECT_NAME(factory), "videorate") && beside) {
-            g_object_get(element, "in", &stats.in, "out", &stats.out, "duplicate",
-                         &stats.duplicated, "drop", &stats.dropped, nullptr);
-            found = true;
-        }
+        if (factory && g_str_equal(GST_OBJECT_NAME(factory), "videorate") && beside)
+            rate = platform::media::ElementRef::addRef(element);
         g_value_reset(&item);
     }
     g_value_unset(&item);
     gst_iterator_free(it);
+    return rate;
+}
+
+RateStats rateStats(GstElement* rate) {
+    RateStats stats;
+    if (rate)
+        g_object_get(rate, "in", &stats.in, "out", &stats.out, "duplicate", &stats.duplicated,
+                     "drop", &stats.dropped, nullptr);
     return stats;
 }
 
@@ -81,6 +97,14 @@ double cpuSeconds() {
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+// Resident memory of this process now, in kB (the second field of statm, in pages).
+long long residentKb() {
+    std::ifstream statm("/proc/self/statm");
+    long long size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -89,7 +113,7 @@ int main(int argc, char** argv) {
     if (args.size() < 10) {
         std::fprintf(stderr,
                      "usage: record_region PROTOCOL LEFT TOP WIDTH HEIGHT FPS KBPS SECONDS FILE "
-                     "[--with-audio]\n");
+                     "[--with-audio] [--report EVERY]\n");
         return 2;
     }
     // Caches (GStreamer's list of plugins among them) stay the user's, as for
@@ -125,6 +149,13 @@ int main(int argc, char** argv) {
     s.VideoBitrate = args[7].toInt();
     const double seconds = args[8].toDouble();
     const bool withAudio = args.contains(QStringLiteral("--with-audio"));
+    const qsizetype reportAt = args.indexOf(QStringLiteral("--report"));
+    const double reportEvery =
+        reportAt > 0 && reportAt + 1 < args.size() ? args[reportAt + 1].toDouble() : 0.0;
+    if (reportAt > 0 && reportEvery <= 0) {
+        std::fprintf(stderr, "--report needs a number of seconds above 0\n");
+        return 2;
+    }
     s.Screen = 1;
     s.VideoOnly = withAudio ? 0 : 1;
     s.Spekto = 1;
@@ -144,18 +175,41 @@ int main(int argc, char** argv) {
         return 1;
     }
     const qint64 runningAt = engine.runningSinceMs();
+    const platform::media::ElementRef rate = sourceRate(engine.pipeline());
+    auto report = [&] {
+        const RateStats r = rateStats(rate.get());
+        std::printf(
+            "at=%.3f captured=%llu written=%llu repeated=%llu dropped=%llu cpu=%.3f "
+            "rss_kb=%lld\n",
+            (steadyNowMs() - runningAt) / 1000.0, static_cast<unsigned long long>(r.in),
+            static_cast<unsigned long long>(r.out), static_cast<unsigned long long>(r.duplicated),
+            static_cast<unsigned long long>(r.dropped), cpuSeconds() - cpuBefore, residentKb());
+        std::fflush(stdout);
+    };
+    QTimer reporter;
+    reporter.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&reporter, &QTimer::timeout, report);
+    if (reportEvery > 0) {
+        report();
+        reporter.start(int(reportEvery * 1000));
+    }
     platform::pumpWait(
         int(std::max<qint64>(0, qint64(seconds * 1000) - (steadyNowMs() - runningAt))));
+    reporter.stop();
+    if (reportEvery > 0)
+        report();
     // Counted while running: stopping resets the counters.
-    const RateStats rate = sourceRateStats(engine.pipeline());
+    const RateStats stats = rateStats(rate.get());
+    const double stopRequest = (steadyNowMs() - runningAt) / 1000.0;
     engine.stop();
     const double recorded = (steadyNowMs() - runningAt) / 1000.0;
     const double cpu = cpuSeconds() - cpuBefore;
-    std::printf("recorded=%.2f captured=%llu written=%llu repeated=%llu dropped=%llu cpu=%.3f\n",
-                recorded, static_cast<unsigned long long>(rate.in),
-                static_cast<unsigned long long>(rate.out),
-                static_cast<unsigned long long>(rate.duplicated),
-                static_cast<unsigned long long>(rate.dropped), cpu);
+    std::printf("recorded=%.2f stop_request=%.3f captured=%llu written=%llu repeated=%llu "
+                "dropped=%llu cpu=%.3f\n",
+                recorded, stopRequest, static_cast<unsigned long long>(stats.in),
+                static_cast<unsigned long long>(stats.out),
+                static_cast<unsigned long long>(stats.duplicated),
+                static_cast<unsigned long long>(stats.dropped), cpu);
     engine.reset();
     return 0;
 }

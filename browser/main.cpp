@@ -6,6 +6,7 @@
 #include "browser/webbrowsertestapp.h"
 #include "platform/core/messagebox.h"
 #include "platform/core/programinfo.h"
+#include "platform/core/windowsystem.h"
 #include "platform/desktop/dialogmessagebox.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
         "  -w TITLE    the title of the program that started it"};
     if (platform::answerStandardOptions(argc, argv, info))
         return 0;
+    platform::chooseWindowSystem();
     // Before the application object: the page engine reads these when it starts.
     browser::prepareEngineEnvironment();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

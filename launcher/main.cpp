@@ -1,5 +1,6 @@
 #include "launcher/launcher.h"
 #include "platform/core/programinfo.h"
+#include "platform/core/windowsystem.h"
 
 #include "platform/core/knownfolders.h"
 #include "platform/core/messagebox.h"
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
         "  (no switches: it starts PelloraVideo from its own folder and ends)"};
     if (platform::answerStandardOptions(argc, argv, info))
         return 0;
+    platform::chooseWindowSystem();
     QApplication app(argc, argv);
     // The launcher never shows a window of its own except its messages.
     QApplication::setQuitOnLastWindowClosed(false);

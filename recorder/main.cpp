@@ -1,5 +1,6 @@
 #include "platform/capture/capturebackend.h"
 #include "platform/core/programinfo.h"
+#include "platform/core/windowsystem.h"
 #include "recorder/core/cmdlineinfo.h"
 #include "recorder/core/settingsstore.h"
 #include "recorder/core/windows/startup.h"
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
         "                   whatever the session is (also the environment's PELLORA_CAPTURE)"};
     if (platform::answerStandardOptions(argc, argv, info))
         return 0;
+    platform::chooseWindowSystem();
     chooseCapture(argc, argv);
     return recorder::runRecorder(argc, argv, recorder::installMessageRoutes);
 }

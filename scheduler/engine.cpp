@@ -135,9 +135,9 @@ void ScheduleEngine::stopWithMessage(quint64 generation, const QString& message)
     }
 }
 
-void ScheduleEngine::checkSchedules(quint64 generation, QByteArray copy) {
+void ScheduleEngine::checkSchedules(quint64 generation, const QByteArray& copy) {
+    const PassEntries pass = env_.extract(copy);
     while (current(generation)) {
-        const PassEntries pass = extractEntries(copy);
         const LocalTime now = env_.now();
         for (const ExtractedEntry& e : pass.entries) {
             if (!current(generation))

@@ -64,6 +64,10 @@ struct EngineEnvironment {
     std::function<void(const QString& status)> setStatus;
     // The editor shows a starting entry (may be empty).
     std::function<void(const EntryRecord& record)> showEntry;
+    // Reads the entries out of the file copy. The copy stays as it was read
+    // until the next enabling, so the checking thread does this once and then
+    // only sets the entries against the clock at every tick.
+    std::function<PassEntries(const QByteArray& copy)> extract = extractEntries;
 };
 
 class ScheduleEngine {
@@ -104,7 +108,7 @@ private:
     bool current(quint64 generation) const;
     // One tick; false when the engine is being destroyed.
     bool waitTick();
-    void checkSchedules(quint64 generation, QByteArray copy);
+    void checkSchedules(quint64 generation, const QByteArray& copy);
     // False when checking must stop (bad window position).
     bool startEntry(const ExtractedEntry& entry, const Occurrence& occurrence, quint64 generation);
     void entryTimer(EntryRecord record, quint64 generation);

@@ -8,6 +8,7 @@
 #include "platform/core/messagebox.h"
 #include "platform/core/processexit.h"
 #include "platform/core/programinfo.h"
+#include "platform/core/windowsystem.h"
 #include "platform/desktop/dialogmessagebox.h"
 #include "scheduler/schedulerframe.h"
 
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
         "  -dir FOLDER       the folder of schedule.log"};
     if (platform::answerStandardOptions(argc, argv, info))
         return 0;
+    platform::chooseWindowSystem();
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     platform::setMessageCaption(QString::fromLatin1(scheduler::kCaption));

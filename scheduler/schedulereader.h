@@ -1,8 +1,8 @@
 #pragma once
 // The engine's reading of the schedule file: the whole file is copied when
-// the scheduler is enabled, and every pass extracts the entries from that
-// copy with the engine's marker rules. Pure functions of the bytes, so any
-// thread may use them on its own copy.
+// the scheduler is enabled, the entries are extracted from that copy with the
+// engine's marker rules, and every pass sets them against the clock. Pure
+// functions of the bytes, so any thread may use them on its own copy.
 
 #include "scheduler/scheduleentry.h"
 
@@ -12,7 +12,9 @@
 namespace scheduler {
 
 // The engine considers at most this many lines; one started flag per line.
-inline constexpr int kMaxScheduleLines = 200;
+// Far more than anyone keeps by hand: every entry the list shows is started
+// (a bound of 200 once left the entries after it silently unstarted).
+inline constexpr int kMaxScheduleLines = 10000;
 // A file of this many bytes or fewer holds no entry.
 inline constexpr int kEmptyFileBytes = 9;
 
@@ -22,7 +24,7 @@ bool readScheduleFileCopy(const QString& path, QByteArray& copy);
 
 // One entry as a pass sees it.
 struct ExtractedEntry {
-    int line = 0; // index among the file's lines (0 .. 199)
+    int line = 0; // index among the file's lines (below kMaxScheduleLines)
     EntryTexts texts;
     Repeat repeat;
     LocalTime start; // invalid when its text does not parse

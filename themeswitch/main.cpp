@@ -3,6 +3,7 @@
 //   tembas -w "<title of the starting program>" [-enab 0|1]
 
 #include "platform/core/programinfo.h"
+#include "platform/core/windowsystem.h"
 #include "themeswitch/themeswitch.h"
 
 #include "platform/bus/windowbus.h"
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
         "  -enab 0|1   1: background mode"};
     if (platform::answerStandardOptions(argc, argv, info))
         return 0;
+    platform::chooseWindowSystem();
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     platform::setMessageCaption(QString::fromLatin1(themeswitch::kCaption));

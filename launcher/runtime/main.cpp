@@ -8,6 +8,7 @@
 #include "platform/core/knownfolders.h"
 #include "platform/core/messagebox.h"
 #include "platform/core/programinfo.h"
+#include "platform/core/windowsystem.h"
 #include "platform/desktop/dialogmessagebox.h"
 
 #include <QApplication>
@@ -91,6 +92,7 @@ int main(int argc, char** argv) {
         "  -list FILE  another package list (one name a line, \"#\" comments)"};
     if (platform::answerStandardOptions(argc, argv, info))
         return 0;
+    platform::chooseWindowSystem();
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     platform::setMessageCaption(QStringLiteral("Pellora Video Capture run-time packages"));

@@ -7,6 +7,7 @@
 #include "outside/Mivo/playerwindow.h"
 #include "outside/common/standin.h"
 #include "platform/core/programinfo.h"
+#include "platform/core/windowsystem.h"
 
 #include <QApplication>
 
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
         "  FILE  the recording to play; without it, it offers to open one"};
     if (platform::answerStandardOptions(argc, argv, info))
         return 0;
+    platform::chooseWindowSystem();
     gst_init(&argc, &argv);
     QApplication app(argc, argv);
     outside::StandIn standIn(QStringLiteral("Mivo"));

@@ -12,6 +12,7 @@
 #include "outside/common/standin.h"
 #include "platform/core/messagebox.h"
 #include "platform/core/programinfo.h"
+#include "platform/core/windowsystem.h"
 #include "platform/desktop/dialogmessagebox.h"
 #include "platform/media/filterregistry.h"
 
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
         "  -wnd TITLE          the recorder window it reports to"};
     if (platform::answerStandardOptions(argc, argv, info))
         return 0;
+    platform::chooseWindowSystem();
     // The line is checked before anything needs a display or a bus.
     QStringList words;
     for (int i = 1; i < argc; ++i)

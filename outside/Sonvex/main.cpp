@@ -6,6 +6,7 @@
 
 #include "outside/common/standin.h"
 #include "platform/core/programinfo.h"
+#include "platform/core/windowsystem.h"
 #include "platform/media/pulsedevices.h"
 
 #include <QApplication>
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
         "  (no switches; ends with the recorder or on a close request)"};
     if (platform::answerStandardOptions(argc, argv, info))
         return 0;
+    platform::chooseWindowSystem();
     QApplication app(argc, argv);
     outside::StandIn standIn(QStringLiteral("USonvex"));
     if (!standIn.ok())

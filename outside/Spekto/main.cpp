@@ -4,6 +4,7 @@
 
 #include "outside/common/standin.h"
 #include "platform/core/programinfo.h"
+#include "platform/core/windowsystem.h"
 #include "platform/media/gstref.h"
 #include "platform/media/pulsedevices.h"
 
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
         "  -test  play the tone on each side"};
     if (platform::answerStandardOptions(argc, argv, info))
         return 0;
+    platform::chooseWindowSystem();
     gst_init(&argc, &argv);
     QApplication app(argc, argv);
     QWidget window;

@@ -12,6 +12,7 @@
 #include "outside/Tuldra/recordedsource.h"
 #include "outside/common/standin.h"
 #include "platform/core/programinfo.h"
+#include "platform/core/windowsystem.h"
 #include "platform/media/gstref.h"
 #include "platform/media/pulsedevices.h"
 
@@ -172,6 +173,7 @@ int main(int argc, char** argv) {
         "  mini_wnd  the small window the recorder starts"};
     if (platform::answerStandardOptions(argc, argv, info))
         return 0;
+    platform::chooseWindowSystem();
     gst_init(&argc, &argv);
     QApplication app(argc, argv);
     outside::StandIn standIn(QStringLiteral("Tuldra"));

@@ -2,6 +2,7 @@
 
 #include "platform/capture/waylandbackend.h"
 #include "platform/capture/x11backend.h"
+#include "platform/desktop/x11desktop.h"
 
 #include <QtGlobal>
 
@@ -89,6 +90,16 @@ std::unique_ptr<CaptureBackend> chooseCaptureBackend(SessionKind session,
         // server shows only the programs that run on it.
         SharedScreenSettings settings;
         settings.tokenFile = options.restoreTokenFile;
+        // The desktop's coordinates are those its X server gives its
+        // windows, the capture rectangle among them.
+        settings.monitors = [] {
+            QVector<QRect> rects;
+            platform::X11Desktop desktop;
+            if (desktop.ok())
+                for (const platform::MonitorInfo& m : desktop.monitors())
+                    rects.append(m.rect);
+            return rects;
+        };
         return std::make_unique<WaylandCaptureBackend>(std::move(settings));
     }
     case SessionKind::None:

@@ -117,6 +117,21 @@ public:
     // Each copier may be used on a thread of its own.
     virtual std::unique_ptr<ScreenCopier> makeCopier() = 0;
 
+    // Gets the screen ready for a screen source with the pointer drawn in
+    // (`pointer`) or left out, without holding up the caller: a desktop may
+    // first ask its user which screen to share, which takes as long as the
+    // user does. `ready` is then called once on the application's thread
+    // with a hold that keeps the screen ready until it is let go of; a
+    // source made meanwhile reads the screen at once. When the desktop
+    // refuses, `ready` is called all the same, and making the source fails
+    // with failureText(). Call from the application's thread. At once here:
+    // a back-end that asks nobody has nothing to wait for.
+    using ScreenHold = std::shared_ptr<void>;
+    virtual void prepare(bool pointer, std::function<void(ScreenHold)> ready) {
+        (void)pointer;
+        ready({});
+    }
+
     // Why the last source or copier could not be made, as the user reads it
     // (the desktop refused to share the screen, say); empty when nothing
     // failed or the back-end has nothing to add to the caller's own words.

@@ -59,6 +59,9 @@ public:
     // coordinates; empty when the portal did not say. The stream's pictures
     // may be larger (a scaled output gives its pixels).
     QRect area() const { return area_; }
+    // Corrects area() to where the monitor lies in the desktop's own
+    // coordinates (see desktopPlace()); before the session is shared.
+    void placeOnDesktop(const QRect& area) { area_ = area; }
     // The pointer is drawn into the pictures.
     bool pointerShown() const { return pointerShown_; }
     // The token that restores this choice next time; empty when the portal

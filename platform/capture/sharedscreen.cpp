@@ -1,6 +1,7 @@
 #include "platform/capture/sharedscreen.h"
 
 #include "platform/capture/restoretoken.h"
+#include "platform/capture/streamarea.h"
 
 #include <QDebug>
 
@@ -10,6 +11,22 @@ SharedScreen::SharedScreen(SharedScreenSettings settings) : settings_(std::move(
 
 std::shared_ptr<ScreenCastSession> SharedScreen::session(bool pointer) {
     std::lock_guard lock(mutex_);
+    return open(pointer);
+}
+
+std::shared_ptr<void> SharedScreen::prepare(bool pointer) {
+    std::lock_guard lock(mutex_);
+    if (std::shared_ptr<ScreenCastSession> session = open(pointer))
+        return session;
+    auto refusal = std::make_shared<ScreenCastFailure>(failure_);
+    refusal_[pointer] = refusal;
+    return refusal;
+}
+
+std::shared_ptr<ScreenCastSession> SharedScreen::open(bool pointer) {
+    // The desktop said no to the source being made: it is not asked again.
+    if (!refusal_[pointer].expired())
+        return nullptr;
     // A session the desktop closed is of no use to the next reader.
     if (std::shared_ptr<ScreenCastSession> held = held_[pointer].lock(); held && !held->closed())
         return held;
@@ -34,6 +51,13 @@ std::shared_ptr<ScreenCastSession> SharedScreen::session(bool pointer) {
         !writeRestoreToken(tokenFile, opened.session->restoreToken()))
         qWarning().noquote() << "The screen cast restore token cannot be kept in" << tokenFile;
     std::shared_ptr<ScreenCastSession> session(std::move(opened.session));
+    if (settings_.monitors) {
+        const QRect place = desktopPlace(session->area(), settings_.monitors());
+        if (place != session->area())
+            qInfo().noquote() << "The shared screen's monitor lies at" << place
+                              << "on the desktop; the portal says" << session->area();
+        session->placeOnDesktop(place);
+    }
     held_[pointer] = session;
     return session;
 }

@@ -28,6 +28,10 @@ struct SharedScreenSettings {
     int callMs = 10000;   // see ScreenCastRequest
     int startMs = 120000; // see ScreenCastRequest
     QString busAddress;   // empty: the session bus
+    // The desktop's monitors in its own coordinates, where a session's
+    // monitor is placed (see desktopPlace()); none: the portal's word
+    // stands.
+    std::function<QVector<QRect>()> monitors;
 };
 
 class SharedScreen {
@@ -38,6 +42,12 @@ public:
     // held already (unless the desktop closed it), or a new one. Null when
     // the desktop shares no screen; failure() says why.
     std::shared_ptr<ScreenCastSession> session(bool pointer);
+
+    // The desktop's answer for a source about to be made, as a hold: the
+    // session (as session() gives it), or, when the desktop shares none, a
+    // refusal that stands while the hold lives: session() then answers null
+    // at once rather than ask the desktop again for the same source.
+    std::shared_ptr<void> prepare(bool pointer);
 
     // Why the last session asked for could not be opened: None since one
     // opened.
@@ -51,9 +61,13 @@ public:
     void setSourcePointer(bool pointer);
 
 private:
+    // session() with the mutex held.
+    std::shared_ptr<ScreenCastSession> open(bool pointer);
+
     SharedScreenSettings settings_;
     mutable std::mutex mutex_; // guards the members below; held while a session opens
     std::weak_ptr<ScreenCastSession> held_[2]; // [pointer]
+    std::weak_ptr<void> refusal_[2];           // [pointer]: see prepare()
     ScreenCastFailure failure_ = ScreenCastFailure::None;
     QString failureDetail_;
     bool sourcePointer_ = true;

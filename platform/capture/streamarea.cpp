@@ -5,6 +5,22 @@
 
 namespace platform::capture {
 
+QRect desktopPlace(const QRect& portalPlace, const QVector<QRect>& monitors) {
+    if (portalPlace.isEmpty() || monitors.contains(portalPlace))
+        return portalPlace;
+    for (const QRect& m : monitors) {
+        if (m.isEmpty() || m.topLeft() != portalPlace.topLeft() ||
+            m.width() >= portalPlace.width() || m.height() >= portalPlace.height())
+            continue;
+        // The same shape: the two scales agree within a pixel's worth.
+        const double sx = double(portalPlace.width()) / m.width();
+        const double sy = double(portalPlace.height()) / m.height();
+        if (std::abs(sx - sy) * std::max(m.width(), m.height()) <= sx)
+            return m;
+    }
+    return portalPlace;
+}
+
 StreamArea streamArea(const QRect& area, const QRect& place, const QSize& picture) {
     StreamArea result;
     if (picture.isEmpty())

@@ -9,6 +9,7 @@
 #include <QMargins>
 #include <QRect>
 #include <QSize>
+#include <QVector>
 
 namespace platform::capture {
 
@@ -17,6 +18,15 @@ struct StreamArea {
     QRect picture; // the same part in the stream's pictures, pixels
     bool isEmpty() const { return desktop.isEmpty() || picture.isEmpty(); }
 };
+
+// Where the monitor the portal says lies at `portalPlace` lies in the
+// desktop's own coordinates (those of its windows and of the capture
+// rectangle), given the desktop's `monitors`. Some portals give a scaled
+// output's size in its pixels rather than in the desktop's coordinates: the
+// monitor at the same origin with the same shape, but smaller, is the one
+// shared then. `portalPlace` itself when a monitor matches it, none has its
+// origin and shape, or it is empty.
+QRect desktopPlace(const QRect& portalPlace, const QVector<QRect>& monitors);
 
 // `area` (desktop coordinates; empty: the whole monitor) on the monitor at
 // `place` (empty: the pictures' own size at the desktop's origin) whose

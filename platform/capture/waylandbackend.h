@@ -29,6 +29,10 @@ public:
     // the desktop answers); null when it refuses (failureText()).
     std::unique_ptr<ScreenSource> makeScreenSource(GstBin* bin) override;
     GstElement* makeStillSource(GstBin* bin, const QRect& area, int framesPerSecond) override;
+    // Opens the session on a thread of its own, so that the application's
+    // event loop runs while the desktop asks its user; the hold keeps it,
+    // and the session the copies read (without the pointer) too.
+    void prepare(bool pointer, std::function<void(ScreenHold)> ready) override;
     // A PipeWireScreenCopier; its session is opened at its first copy.
     std::unique_ptr<ScreenCopier> makeCopier() override;
     QString failureText() const override;

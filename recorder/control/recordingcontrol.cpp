@@ -397,15 +397,23 @@ void RecordingControl::startPath(std::function<void()> done) {
     request.stopRequest = &state.StopRequest;
     request.testRecording = testRecordingRequested_;
     testRecordingRequested_ = false;
-    // The recorder's own windows stay out of the picture: the graph is built
-    // once they have gone.
-    host_.clearRecordingView(
-        [self = QPointer<RecordingControl>(this), request, done = std::move(done)]() mutable {
-            if (!self)
-                return;
-            self->buildAndRun(request);
-            done();
-        });
+    // The screen first (a desktop may ask its user which one to share), then
+    // the recorder's own windows leave the picture: the graph is built once
+    // they have gone, with the screen held ready until then.
+    engine_.prepareScreen(s.Cursor != 0,
+                          [self = QPointer<RecordingControl>(this), request,
+                           done = std::move(done)](std::shared_ptr<void> hold) mutable {
+                              if (!self)
+                                  return;
+                              self->host_.clearRecordingView([self, request, done = std::move(done),
+                                                              hold = std::move(hold)]() mutable {
+                                  if (!self)
+                                      return;
+                                  self->buildAndRun(request);
+                                  hold.reset();
+                                  done();
+                              });
+                          });
 }
 
 void RecordingControl::buildAndRun(RecordingRequest& request) {

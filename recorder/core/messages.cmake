@@ -5,4 +5,4 @@ add_library(recorder_messages STATIC
     core/messagesenders.cpp
 )
 target_link_libraries(recorder_messages PUBLIC recorder_core pellora_platform_bus
-    pellora_platform_desktop)
+    pellora_platform_desktop pellora_platform_capture)

@@ -2,9 +2,11 @@
 
 #include "platform/bus/windowbus.h"
 #include "platform/bus/windowwait.h"
+#include "platform/capture/capturebackend.h"
 #include "platform/core/codepage.h"
 #include "platform/core/messagebox.h"
 #include "platform/core/programs.h"
+#include "recorder/core/desktopnotes.h"
 #include "recorder/core/messages.h"
 #include "recorder/core/outsideprograms.h"
 #include "recorder/core/settingsstore.h"
@@ -120,6 +122,10 @@ void openSchedulerNow(const QString& nameBoxText) {
         DebugTrace(QStringLiteral("Cannot start the scheduler: %1").arg(started.error));
 }
 
+bool themeSwitcherHasWork() {
+    return platform::capture::currentSessionKind() != platform::capture::SessionKind::Wayland;
+}
+
 QString themeSwitcherArgumentLine(ThemeJob job) {
     QString line = QStringLiteral("-w \"%1\"").arg(facts().MainWindowTitle);
     if (job == ThemeJob::BackgroundModeCheck)
@@ -149,6 +155,11 @@ bool launchThemeSwitcher(ThemeJob job) {
 } // namespace
 
 void startThemeSwitcher(ThemeJob job, QObject* context, std::function<void(bool started)> done) {
+    if (!themeSwitcherHasWork()) {
+        desktopNotes().sayOnce(DesktopLack::ThemeSwitch, themeSwitchNote());
+        done(false);
+        return;
+    }
     const QString switcher = text(titles::kThemeSwitcher);
     if (!platform::findWindow(switcher)) {
         done(launchThemeSwitcher(job));
@@ -161,6 +172,10 @@ void startThemeSwitcher(ThemeJob job, QObject* context, std::function<void(bool 
 }
 
 void restoreNormalTheme() {
+    if (!themeSwitcherHasWork()) {
+        desktopNotes().sayOnce(DesktopLack::ThemeSwitch, themeSwitchNote());
+        return;
+    }
     const QString switcher = text(titles::kThemeSwitcher);
     if (!platform::findWindow(switcher)) {
         platform::messageBox(QStringLiteral(

@@ -58,15 +58,24 @@ void openSchedulerNow(const QString& nameBoxText);
 
 enum class ThemeJob { BasicTheme, BackgroundModeCheck };
 
+// Whether the switcher has anything to do on this desktop: not on a Wayland
+// one, whose compositor is the display itself and has no theme or
+// composition to switch from outside. There the switcher is not started; the
+// user is told so once, and the recorder goes on without it.
+bool themeSwitcherHasWork();
+
 // -w "<MainWindowTitle>", plus " -enab 1" for the background-mode check.
 QString themeSwitcherArgumentLine(ThemeJob job);
 // Closes a running switcher (WM_CLOSE to "Sembal") and starts ".\tembas.exe"
 // for `job` once the old one has given up its title (at most 2 s); a failed
 // start shows the job's message. Then `done(true)` when it started. A
-// `context` that goes ends the wait without a start.
+// `context` that goes ends the wait without a start. Without work for the
+// switcher (themeSwitcherHasWork()) nothing is started: the note, then
+// `done(false)`.
 void startThemeSwitcher(ThemeJob job, QObject* context, std::function<void(bool started)> done);
 // Gives the normal theme back by closing the switcher; without one:
-// "Cannot reset Windows Basic theme. Try to manually change your Windows theme.".
+// "Cannot reset Windows Basic theme. Try to manually change your Windows theme.",
+// unless the switcher has no work on this desktop (then the note).
 void restoreNormalTheme();
 
 } // namespace recorder

@@ -1,5 +1,6 @@
 #include "recorder/engine/recordingengine.h"
 
+#include "platform/capture/capturebackend.h"
 #include "recorder/engine/capturesources.h"
 #include "recorder/engine/enginestate.h"
 #include "recorder/engine/recordinggraph.h"
@@ -21,6 +22,11 @@ RecordingEngine::~RecordingEngine() = default;
 bool RecordingEngine::createGraphs() {
     return !platform::media::FAILED(CreateMainGraph(*d)) &&
            !platform::media::FAILED(CreateSnapshotGraph(*d));
+}
+
+void RecordingEngine::prepareScreen(bool pointer,
+                                    std::function<void(std::shared_ptr<void> hold)> ready) {
+    platform::capture::captureBackend().prepare(pointer, std::move(ready));
 }
 
 EngineOutcome RecordingEngine::build(const RecordingRequest& request) {

@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 typedef struct _GstElement GstElement;
@@ -45,6 +46,13 @@ public:
     // Makes the two graphs (recordings and still pictures); false when the
     // media framework cannot make them.
     bool createGraphs();
+
+    // Gets the screen ready for a recording with the pointer drawn in or not,
+    // then calls `ready` from the event loop with a hold to keep until the
+    // graph is built: a desktop that shares its screen only when its user
+    // says so asks here, while the program's windows go on answering.
+    // Elsewhere `ready` is called at once.
+    void prepareScreen(bool pointer, std::function<void(std::shared_ptr<void> hold)> ready);
 
     // Builds the graph of `request`, ready to run. Not ok: the graph is
     // left to `reset`; a question asks to build again with its answer.

@@ -12,6 +12,19 @@ std::vector<int> RecordingRows::chosen() const {
     return out;
 }
 
+std::vector<RowRun> RecordingRows::selectedRuns() const {
+    std::vector<RowRun> runs;
+    for (int i = 0; i < int(rows.size()); ++i) {
+        if (!rows[size_t(i)].selected)
+            continue;
+        if (!runs.empty() && runs.back().last == i - 1)
+            runs.back().last = i;
+        else
+            runs.push_back(RowRun{i, i});
+    }
+    return runs;
+}
+
 int RecordingRows::firstChosen() const {
     for (int i = 0; i < int(rows.size()); ++i)
         if (rows[size_t(i)].chosen())

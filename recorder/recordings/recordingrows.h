@@ -16,11 +16,21 @@ struct RecordingRow {
     bool chosen() const { return selected || dropHilited; }
 };
 
+// Adjacent rows, first and last index included.
+struct RowRun {
+    int first = 0;
+    int last = 0;
+    bool operator==(const RowRun&) const = default;
+};
+
 struct RecordingRows {
     std::vector<RecordingRow> rows;
 
     // Indexes of the chosen rows, in row order.
     std::vector<int> chosen() const;
+    // The selected rows (the automatic DVD start's mark not counted) as
+    // runs of adjacent rows, in row order: the window selects a run at once.
+    std::vector<RowRun> selectedRuns() const;
     // The first chosen row, or -1.
     int firstChosen() const;
     // Sorts every row by a column (the same order at every call).

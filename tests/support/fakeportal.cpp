@@ -51,6 +51,30 @@ constexpr char kScreenCastXml[] = R"(<node>
   </interface>
 </node>)";
 
+// Delimited: its signatures hold ")" followed by a quote.
+constexpr char kGlobalShortcutsXml[] = R"xml(<node>
+  <interface name="org.freedesktop.portal.GlobalShortcuts">
+    <method name="CreateSession">
+      <arg type="a{sv}" name="options" direction="in"/>
+      <arg type="o" name="handle" direction="out"/>
+    </method>
+    <method name="BindShortcuts">
+      <arg type="o" name="session_handle" direction="in"/>
+      <arg type="a(sa{sv})" name="shortcuts" direction="in"/>
+      <arg type="s" name="parent_window" direction="in"/>
+      <arg type="a{sv}" name="options" direction="in"/>
+      <arg type="o" name="handle" direction="out"/>
+    </method>
+    <signal name="Activated">
+      <arg type="o" name="session_handle"/>
+      <arg type="s" name="shortcut_id"/>
+      <arg type="t" name="timestamp"/>
+      <arg type="a{sv}" name="options"/>
+    </signal>
+    <property name="version" type="u" access="read"/>
+  </interface>
+</node>)xml";
+
 constexpr char kSessionXml[] = R"(<node>
   <interface name="org.freedesktop.portal.Session">
     <method name="Close"/>
@@ -101,6 +125,7 @@ struct FakePortal::Private {
     GDBusConnection* connection = nullptr;
     GDBusNodeInfo* screenCastInfo = nullptr;
     GDBusNodeInfo* sessionInfo = nullptr;
+    GDBusNodeInfo* shortcutsInfo = nullptr;
 
     mutable std::mutex mutex; // guards the rest
     std::condition_variable changed;
@@ -111,6 +136,9 @@ struct FakePortal::Private {
     QList<QByteArray> sessions; // the paths of the sessions made
     int started = 0;
     FakePortalSelection selection;
+    QList<FakePortalShortcut> binding; // the last BindShortcuts' hot keys
+    int bound = 0;                     // BindShortcuts calls
+    QByteArray shortcutsSession;       // the last GlobalShortcuts session
 
     // The Response of a request, after its handle went back.
     void respond(const QByteArray& path, std::uint32_t code, GVariantBuilder* results) {
@@ -151,17 +179,10 @@ struct FakePortal::Private {
         std::uint32_t code = 0;
         bool answer = true;
         if (g_strcmp0(method, "CreateSession") == 0) {
-            const QByteArray session = QByteArray(kPortalPath) + "/session/" + who + '/' +
-                                       tokenIn(options, "session_handle_token");
-            g_dbus_connection_register_object(connection, session.constData(),
-                                              sessionInfo->interfaces[0], &kSessionVTable, this,
-                                              nullptr, nullptr);
+            const QByteArray session = makeSession(who, options);
             g_variant_builder_add(&results, "{sv}", "session_handle",
                                   g_variant_new_string(session.constData()));
             code = answers.createResponse;
-            std::lock_guard lock(mutex);
-            ++created;
-            sessions << session;
         } else if (g_strcmp0(method, "SelectSources") == 0) {
             FakePortalSelection s;
             std::uint32_t u = 0;
@@ -211,15 +232,101 @@ struct FakePortal::Private {
         changed.notify_all();
     }
 
+    // A session object for `who`, named by the options' session_handle_token.
+    QByteArray makeSession(const QByteArray& who, GVariant* options) {
+        const QByteArray session = QByteArray(kPortalPath) + "/session/" + who + '/' +
+                                   tokenIn(options, "session_handle_token");
+        g_dbus_connection_register_object(connection, session.constData(),
+                                          sessionInfo->interfaces[0], &kSessionVTable, this,
+                                          nullptr, nullptr);
+        std::lock_guard lock(mutex);
+        ++created;
+        sessions << session;
+        return session;
+    }
+
+    static void onShortcutsCall(GDBusConnection*, const gchar* sender, const gchar*, const gchar*,
+                                const gchar* method, GVariant* parameters,
+                                GDBusMethodInvocation* invocation, gpointer data) {
+        static_cast<Private*>(data)->shortcutsCall(sender, method, parameters, invocation);
+    }
+
+    void shortcutsCall(const gchar* sender, const gchar* method, GVariant* parameters,
+                       GDBusMethodInvocation* invocation) {
+        const QByteArray who = senderPart(sender);
+        GVariant* options =
+            g_variant_get_child_value(parameters, g_variant_n_children(parameters) - 1);
+        const QByteArray request =
+            QByteArray(kPortalPath) + "/request/" + who + '/' + tokenIn(options, "handle_token");
+        g_dbus_method_invocation_return_value(invocation,
+                                              g_variant_new("(o)", request.constData()));
+        GVariantBuilder results;
+        g_variant_builder_init(&results, G_VARIANT_TYPE_VARDICT);
+        std::uint32_t code = 0;
+        if (g_strcmp0(method, "CreateSession") == 0) {
+            const QByteArray session = makeSession(who, options);
+            g_variant_builder_add(&results, "{sv}", "session_handle",
+                                  g_variant_new_string(session.constData()));
+            std::lock_guard lock(mutex);
+            shortcutsSession = session;
+        } else if (g_strcmp0(method, "BindShortcuts") == 0) {
+            QList<FakePortalShortcut> asked;
+            GVariant* list = g_variant_get_child_value(parameters, 1);
+            GVariantBuilder given;
+            g_variant_builder_init(&given, G_VARIANT_TYPE("a(sa{sv})"));
+            GVariantIter it;
+            g_variant_iter_init(&it, list);
+            const char* id = nullptr;
+            GVariant* properties = nullptr;
+            while (g_variant_iter_next(&it, "(&s@a{sv})", &id, &properties)) {
+                FakePortalShortcut s;
+                s.id = QString::fromUtf8(id);
+                s.description = QString::fromUtf8(tokenIn(properties, "description"));
+                s.trigger = QString::fromUtf8(tokenIn(properties, "preferred_trigger"));
+                asked << s;
+                // The desktop's answer names each hot key with the keys it chose.
+                GVariantBuilder chosen;
+                g_variant_builder_init(&chosen, G_VARIANT_TYPE_VARDICT);
+                g_variant_builder_add(&chosen, "{sv}", "description",
+                                      g_variant_new_string(s.description.toUtf8().constData()));
+                g_variant_builder_add(&chosen, "{sv}", "trigger_description",
+                                      g_variant_new_string(s.trigger.toUtf8().constData()));
+                g_variant_builder_add(&given, "(sa{sv})", id, &chosen);
+                g_variant_unref(properties);
+            }
+            g_variant_unref(list);
+            g_variant_builder_add(&results, "{sv}", "shortcuts", g_variant_builder_end(&given));
+            code = answers.bindResponse;
+            std::lock_guard lock(mutex);
+            binding = asked;
+            ++bound;
+        }
+        g_variant_unref(options);
+        if (g_strcmp0(method, "BindShortcuts") != 0 || answers.answerBind)
+            respond(request, code, &results);
+        else
+            g_variant_builder_clear(&results);
+        changed.notify_all();
+    }
+
+    static GVariant* onShortcutsProperty(GDBusConnection*, const gchar*, const gchar*, const gchar*,
+                                         const gchar*, GError**, gpointer) {
+        return g_variant_new_uint32(1);
+    }
+
     static void onClose(GDBusConnection* c, const gchar*, const gchar* path, const gchar*,
                         const gchar*, GVariant*, GDBusMethodInvocation* invocation, gpointer data) {
         auto* d = static_cast<Private*>(data);
+        // Counted before the reply, so that a client that waited for it
+        // finds it counted.
+        {
+            std::lock_guard lock(d->mutex);
+            ++d->closed;
+        }
         g_dbus_method_invocation_return_value(invocation, nullptr);
         // A closed session's object goes, as the portal's does.
         Q_UNUSED(c);
         Q_UNUSED(path);
-        std::lock_guard lock(d->mutex);
-        ++d->closed;
     }
 
     static GVariant* onProperty(GDBusConnection*, const gchar*, const gchar*, const gchar*,
@@ -234,6 +341,8 @@ struct FakePortal::Private {
 
     static constexpr GDBusInterfaceVTable kScreenCastVTable{&onCall, &onProperty, nullptr, {}};
     static constexpr GDBusInterfaceVTable kSessionVTable{&onClose, nullptr, nullptr, {}};
+    static constexpr GDBusInterfaceVTable kShortcutsVTable{
+        &onShortcutsCall, &onShortcutsProperty, nullptr, {}};
 
     // The portal's thread: connects, registers, owns the name, serves.
     void serve() {
@@ -251,6 +360,10 @@ struct FakePortal::Private {
                              &kScreenCastVTable, this, nullptr, &e) != 0;
         else if (connection)
             registered = true;
+        if (registered && answers.globalShortcuts)
+            registered = g_dbus_connection_register_object(
+                             connection, kPortalPath, shortcutsInfo->interfaces[0],
+                             &kShortcutsVTable, this, nullptr, &e) != 0;
         GVariant* owned = nullptr;
         if (registered)
             owned = g_dbus_connection_call_sync(
@@ -310,6 +423,7 @@ FakePortal::FakePortal(const FakePortalAnswers& answers, bool serve)
     }
     d->screenCastInfo = g_dbus_node_info_new_for_xml(kScreenCastXml, nullptr);
     d->sessionInfo = g_dbus_node_info_new_for_xml(kSessionXml, nullptr);
+    d->shortcutsInfo = g_dbus_node_info_new_for_xml(kGlobalShortcutsXml, nullptr);
     d->context = g_main_context_new();
     d->loop = g_main_loop_new(d->context, FALSE);
     d->thread = std::thread([this] { d->serve(); });
@@ -331,6 +445,8 @@ FakePortal::~FakePortal() {
         g_dbus_node_info_unref(d->screenCastInfo);
     if (d->sessionInfo)
         g_dbus_node_info_unref(d->sessionInfo);
+    if (d->shortcutsInfo)
+        g_dbus_node_info_unref(d->shortcutsInfo);
     if (d->bus.state() != QProcess::NotRunning) {
         d->bus.terminate();
         if (!d->bus.waitForFinished(5000))
@@ -382,6 +498,29 @@ void FakePortal::closeSessions() {
         g_dbus_connection_emit_signal(d->connection, nullptr, path.constData(),
                                       "org.freedesktop.portal.Session", "Closed",
                                       g_variant_new("(a{sv})", nullptr), nullptr);
+}
+
+QList<FakePortalShortcut> FakePortal::lastBinding() const {
+    std::lock_guard lock(d->mutex);
+    return d->binding;
+}
+
+int FakePortal::binds() const {
+    std::lock_guard lock(d->mutex);
+    return d->bound;
+}
+
+QString FakePortal::shortcutsSession() const {
+    std::lock_guard lock(d->mutex);
+    return QString::fromUtf8(d->shortcutsSession);
+}
+
+void FakePortal::activate(const QString& id, const QString& session) {
+    const QByteArray path = session.isEmpty() ? shortcutsSession().toUtf8() : session.toUtf8();
+    g_dbus_connection_emit_signal(
+        d->connection, nullptr, kPortalPath, "org.freedesktop.portal.GlobalShortcuts", "Activated",
+        g_variant_new("(osta{sv})", path.constData(), id.toUtf8().constData(), guint64(0), nullptr),
+        nullptr);
 }
 
 QString FakePortal::tokenOfStart(int n) {

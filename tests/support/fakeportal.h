@@ -1,11 +1,14 @@
 #pragma once
-// A ScreenCast portal that answers as a test tells it to, on a private bus
-// of its own (a dbus-daemon that starts no service on demand): the
-// requests' Responses with the codes given (or none at all), a stream or
-// none, a new restore token on every Start, a descriptor for the PipeWire
-// remote (of /dev/null: nothing reads it here). It records what the client
-// asked for and which sessions it closed. Serves on a thread of its own.
+// A ScreenCast and GlobalShortcuts portal that answers as a test tells it
+// to, on a private bus of its own (a dbus-daemon that starts no service on
+// demand): the requests' Responses with the codes given (or none at all), a
+// stream or none, a new restore token on every Start, a descriptor for the
+// PipeWire remote (of /dev/null: nothing reads it here), the hot keys bound
+// as asked and their presses when the test makes them. It records what the
+// client asked for and which sessions it closed. Serves on a thread of its
+// own.
 
+#include <QList>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -25,6 +28,17 @@ struct FakePortalAnswers {
     bool stream = true;              // Start shares a stream
     QRect monitor{0, 0, 1920, 1080}; // the stream's position and size
     bool screenCast = true;          // false: no ScreenCast interface at all
+    bool globalShortcuts = true;     // false: no GlobalShortcuts interface at all
+    std::uint32_t bindResponse = 0;  // BindShortcuts' Response
+    bool answerBind = true;          // false: BindShortcuts never gets its Response
+};
+
+// A hot key as BindShortcuts asked for it.
+struct FakePortalShortcut {
+    QString id;
+    QString description;
+    QString trigger; // preferred_trigger; empty when not given
+    bool operator==(const FakePortalShortcut&) const = default;
 };
 
 // What a SelectSources asked for; -1 / empty when the option was not given.
@@ -58,6 +72,15 @@ public:
     // Closes every session from the portal's side (Session::Closed), as a
     // desktop does when the user stops the sharing.
     void closeSessions();
+    // The hot keys the last BindShortcuts asked for, in its order, and how
+    // many BindShortcuts came.
+    QList<FakePortalShortcut> lastBinding() const;
+    int binds() const;
+    // A press of the hot key `id`: the Activated signal for the last
+    // GlobalShortcuts session (for `session` instead, when given).
+    void activate(const QString& id, const QString& session = {});
+    // The last GlobalShortcuts session's object; empty before one.
+    QString shortcutsSession() const;
     // The restore token the n-th Start gave ("token-1", "token-2", ...).
     static QString tokenOfStart(int n);
 

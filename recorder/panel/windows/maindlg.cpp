@@ -9,8 +9,10 @@
 #include "platform/desktop/x11desktop.h"
 #include "platform/media/filterregistry.h"
 #include "recorder/audio/auxprograms.h"
+#include "recorder/audio/windows/detailsdlg.h"
 #include "recorder/control/recordingcontrol.h"
 #include "recorder/control/recordingstart.h"
+#include "recorder/core/desktopnotes.h"
 #include "recorder/core/formats.h"
 #include "recorder/core/messages.h"
 #include "recorder/core/messagesenders.h"
@@ -44,6 +46,7 @@
 #include <QMouseEvent>
 #include <QMoveEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QTextEdit>
 #include <QTimer>
@@ -145,6 +148,12 @@ MainDlg::MainDlg(QWidget* frame, MessageDispatcher& messages)
         activateWindow();
     });
     settingsStore().saveSettings();
+    // What this desktop cannot do: the latest note on the status line, all
+    // of them in the hints window, which nothing waits for.
+    desktopNotes().setShow([this](const QString& latest, const QStringList& all) {
+        setStatusText(latest);
+        audio::DetailsDlg::show(all.join(QLatin1String("\r\n\r\n")));
+    });
     placePanel();
     setWindowFlag(Qt::WindowStaysOnTopHint, s.OnTop != 0);
     // 7. The panel is never recorded: when a recording starts, the
@@ -157,6 +166,7 @@ MainDlg::MainDlg(QWidget* frame, MessageDispatcher& messages)
 }
 
 MainDlg::~MainDlg() {
+    desktopNotes().setShow(nullptr);
     control_.reset();
 }
 
@@ -781,11 +791,20 @@ void MainDlg::release(PanelTarget target, QPoint at) {
 void MainDlg::onStillTimer() {
     timer2_.stop();
     const bool wasRecording = recording();
-    hide();
-    region_->manual().setMarkersShown(false);
-    // The picture is taken once the panel and the markers are off the screen.
-    QTimer::singleShot(kStillHideMs, this,
-                       [this, wasRecording] { takeStillPicture(wasRecording); });
+    // The screen first (a desktop may ask its user which one to share), held
+    // ready until the picture is taken; then the panel and the markers leave
+    // it, and the picture is taken once they are off the screen.
+    control_->engine().prepareScreen(
+        true, [self = QPointer<MainDlg>(this), wasRecording](std::shared_ptr<void> hold) {
+            if (!self)
+                return;
+            self->hide();
+            self->region_->manual().setMarkersShown(false);
+            QTimer::singleShot(kStillHideMs, self, [self, wasRecording, hold] {
+                if (self)
+                    self->takeStillPicture(wasRecording);
+            });
+        });
 }
 
 void MainDlg::takeStillPicture(bool wasRecording) {

@@ -1,9 +1,12 @@
 #include "recorder/panel/windows/messagewiring.h"
 
 #include "platform/bus/windowbus.h"
+#include "platform/capture/capturebackend.h"
+#include "platform/desktop/globalshortcuts.h"
 #include "platform/desktop/hotkeys.h"
 #include "recorder/audio/leveltest.h"
 #include "recorder/control/recordingcontrol.h"
+#include "recorder/core/desktopnotes.h"
 #include "recorder/core/messages.h"
 #include "recorder/core/outsideprograms.h"
 #include "recorder/core/trace.h"
@@ -16,7 +19,66 @@
 namespace recorder {
 namespace {
 
-std::unique_ptr<platform::HotKeys> g_hotKeys; // UI thread only
+std::unique_ptr<platform::HotKeys> g_hotKeys;                 // UI thread only
+std::unique_ptr<platform::GlobalShortcuts> g_globalShortcuts; // UI thread only
+bool g_desktopBound = false; // the global shortcuts deliver the hot keys; UI thread only
+
+// The panel's hot keys: their ids, what they do, their combination.
+struct PanelHotKey {
+    int id;
+    const char* name; // the desktop's name for it
+    const char* description;
+    unsigned modifiers;
+    unsigned virtualKey;
+};
+constexpr PanelHotKey kPanelHotKeys[] = {
+    {kHotKeyRecordStop, "record-stop", "Start or stop a recording", platform::MOD_CONTROL,
+     platform::VK_F12},
+    {kHotKeyPause, "pause", "Pause or resume the recording", platform::MOD_CONTROL,
+     platform::VK_F11},
+};
+
+// A press of a hot key, however it came: to the panel as WM_HOTKEY.
+void deliverHotKey(int id, qint64 lParam) {
+    const QString panel =
+        QString::fromUtf8(titles::kPanel.data(), qsizetype(titles::kPanel.size()));
+    platform::sendMessage(panel, platform::WM_HOTKEY, id, lParam);
+}
+
+// On a Wayland desktop X key grabs reach the program only while one of its
+// own X windows has the focus: the hot keys are bound through the desktop's
+// global shortcuts as well, where it has them. Once they are, the grabs go,
+// so that no press counts twice; otherwise they stay for that focus, and
+// the user is told once what works instead.
+void bindDesktopHotKeys() {
+    if (g_globalShortcuts)
+        return;
+    QList<platform::GlobalShortcut> shortcuts;
+    for (const PanelHotKey& k : kPanelHotKeys)
+        shortcuts.append({QLatin1String(k.name), QLatin1String(k.description),
+                          platform::shortcutTrigger(k.modifiers, k.virtualKey)});
+    g_globalShortcuts = std::make_unique<platform::GlobalShortcuts>(
+        shortcuts,
+        [](const QString& name) {
+            for (const PanelHotKey& k : kPanelHotKeys)
+                if (name == QLatin1String(k.name))
+                    deliverHotKey(k.id, platform::hotKeyLParam(k.modifiers, k.virtualKey));
+        },
+        [](platform::GlobalShortcuts::Outcome outcome, const QString& detail) {
+            DebugTrace(QStringLiteral("Hot keys: the desktop's global shortcuts %1 (%2)")
+                           .arg(platform::globalShortcutsOutcomeName(outcome), detail));
+            if (outcome == platform::GlobalShortcuts::Outcome::Bound) {
+                g_desktopBound = true;
+                if (g_hotKeys)
+                    for (const PanelHotKey& k : kPanelHotKeys)
+                        g_hotKeys->unregisterHotKey(k.id);
+                return;
+            }
+            desktopNotes().sayOnce(
+                DesktopLack::HotKeys,
+                hotKeysNote(outcome == platform::GlobalShortcuts::Outcome::Refused));
+        });
+}
 
 // What the message handlers ask of the frame's panel, when it has one. A
 // child of the frame: it goes with it.
@@ -84,13 +146,13 @@ void installMessageRoutes(MainWindow& frame) {
 }
 
 bool registerPanelHotKeys() {
-    if (!g_hotKeys) {
-        g_hotKeys = std::make_unique<platform::HotKeys>([](int id, qint64 lParam) {
-            const QString panel =
-                QString::fromUtf8(titles::kPanel.data(), qsizetype(titles::kPanel.size()));
-            platform::sendMessage(panel, platform::WM_HOTKEY, id, lParam);
-        });
-    }
+    if (!g_hotKeys)
+        g_hotKeys = std::make_unique<platform::HotKeys>(deliverHotKey);
+    if (platform::capture::currentSessionKind() == platform::capture::SessionKind::Wayland)
+        bindDesktopHotKeys();
+    // The desktop delivers them: no grabs besides.
+    if (g_desktopBound)
+        return true;
     const bool stop =
         g_hotKeys->registerHotKey(kHotKeyRecordStop, platform::MOD_CONTROL, platform::VK_F12);
     const bool pause =
@@ -104,6 +166,8 @@ bool registerPanelHotKeys() {
 }
 
 void unregisterPanelHotKeys() {
+    g_globalShortcuts.reset();
+    g_desktopBound = false;
     g_hotKeys.reset();
 }
 

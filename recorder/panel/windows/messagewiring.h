@@ -13,7 +13,10 @@ class MainWindow;
 void installMessageRoutes(MainWindow& frame);
 
 // Ctrl+F12 (id 0) and Ctrl+F11 (id 1), delivered to the panel as WM_HOTKEY.
-// False when either could not be registered.
+// False when either could not be grabbed. On a Wayland desktop they are also
+// bound through its global shortcuts (the answer comes later); where it has
+// none, or refuses, the user is told once, and the grabs stay for the
+// program's own windows.
 bool registerPanelHotKeys();
 void unregisterPanelHotKeys();
 

@@ -44,11 +44,12 @@ void ThemeOptionsDlg::accept() {
     Settings& s = settings();
     const int theme = basic_->isChecked() ? 1 : everyStart_->isChecked() ? 2 : 0;
     if (theme == 0 && s.BasicTheme != 0) {
-        // Giving the normal theme back needs the running switcher.
+        // Giving the normal theme back needs the running switcher, where
+        // there is a theme to give back.
         const bool running = platform::findWindow(QString::fromLatin1(
             titles::kThemeSwitcher.data(), qsizetype(titles::kThemeSwitcher.size())));
         restoreNormalTheme();
-        if (!running)
+        if (!running && themeSwitcherHasWork())
             return;
     } else if (theme != 0 && s.BasicTheme == 0) {
         // Kept once the switcher has started (or failed to).

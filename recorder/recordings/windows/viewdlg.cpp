@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QItemSelection>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -20,6 +21,8 @@
 #include <QTableWidget>
 #include <QTimerEvent>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace recorder {
 namespace {
@@ -184,28 +187,50 @@ void ViewDlg::showRows() {
                                                      sizeText(row.entry.size),
                                                      modifiedText(row.entry.modified), QString()};
         for (int c = 0; c < RecordingColumnCount; ++c) {
-            auto* item = new QTableWidgetItem(texts[c]);
-            item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            // A sort keeps the cells and changes their texts: making every
+            // cell anew takes ten times as long on a list of thousands.
+            QTableWidgetItem* item = list_->item(r, c);
+            if (!item) {
+                item = new QTableWidgetItem;
+                item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+                list_->setItem(r, c, item);
+            }
+            item->setText(texts[c]);
             if (row.dropHilited) {
                 item->setBackground(colours.color(QPalette::Active, QPalette::Highlight));
                 item->setForeground(colours.color(QPalette::Active, QPalette::HighlightedText));
+            } else if (item->data(Qt::BackgroundRole).isValid()) {
+                item->setData(Qt::BackgroundRole, QVariant());
+                item->setData(Qt::ForegroundRole, QVariant());
             }
-            list_->setItem(r, c, item);
         }
     }
-    for (int r = 0; r < int(rows_.rows.size()); ++r)
-        if (rows_.rows[size_t(r)].selected)
-            list_->selectionModel()->select(list_->model()->index(r, 0),
-                                            QItemSelectionModel::Select |
-                                                QItemSelectionModel::Rows);
+    // One range per run of adjacent rows, handed over at once: a range per
+    // row makes every later look at the selection walk all of them, for
+    // each row, and a list of thousands with all rows selected then takes
+    // seconds to sort.
+    QItemSelection selection;
+    for (const RowRun& run : rows_.selectedRuns())
+        selection.select(list_->model()->index(run.first, 0),
+                         list_->model()->index(run.last, RecordingColumnCount - 1));
+    list_->selectionModel()->select(selection, QItemSelectionModel::Select);
 }
 
 void ViewDlg::takeSelection() {
     for (RecordingRow& row : rows_.rows)
         row.selected = false;
-    for (const QModelIndex& index : list_->selectionModel()->selectedRows())
-        if (index.row() < int(rows_.rows.size()))
-            rows_.rows[size_t(index.row())].selected = true;
+    // Read off the ranges (the list selects whole rows); asking the model
+    // row by row walks every range for each row.
+    const QItemSelectionModel* model = list_->selectionModel();
+    const int count = int(rows_.rows.size());
+    for (const QItemSelectionRange& range : model->selection()) {
+        if (!range.isValid())
+            continue;
+        const bool wholeRows = range.left() == 0 && range.right() == RecordingColumnCount - 1;
+        for (int r = std::max(range.top(), 0); r <= range.bottom() && r < count; ++r)
+            if (wholeRows || model->isRowSelected(r))
+                rows_.rows[size_t(r)].selected = true;
+    }
 }
 
 void ViewDlg::columnClicked(int column) {

@@ -1,5 +1,6 @@
 #include "recorder/region/windows/cornermarker.h"
 
+#include "platform/desktop/exactplacement.h"
 #include "recorder/region/markgeometry.h"
 #include "recorder/region/windows/markerpictures.h"
 
@@ -11,7 +12,7 @@ namespace recorder {
 
 CornerMarker::CornerMarker(int pictureId, const char* colour, int blinkMs)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                           Qt::WindowDoesNotAcceptFocus),
+                           Qt::WindowDoesNotAcceptFocus | platform::exactPlacement()),
       colourName_(colour) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFixedSize(kCornerMarkerSize, kCornerMarkerSize);

@@ -1,5 +1,7 @@
 #include "recorder/region/windows/edgewindow.h"
 
+#include "platform/desktop/exactplacement.h"
+
 #include <QPainter>
 #include <QTimerEvent>
 
@@ -11,7 +13,7 @@ const char* const kNames[] = {"Side1", "Side2", "Top1", "Top2"};
 
 EdgeWindow::EdgeWindow(EdgeIndex which, const QRect& geometry)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                           Qt::WindowDoesNotAcceptFocus),
+                           Qt::WindowDoesNotAcceptFocus | platform::exactPlacement()),
       which_(which) {
     setObjectName(QLatin1String(kNames[which]));
     setAttribute(Qt::WA_DeleteOnClose);

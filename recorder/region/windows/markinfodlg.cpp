@@ -1,5 +1,7 @@
 #include "recorder/region/windows/markinfodlg.h"
 
+#include "platform/desktop/exactplacement.h"
+
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
@@ -17,7 +19,7 @@ QString MarkInfoDlg::cornerMarkerHint() {
 
 MarkInfoDlg::MarkInfoDlg(bool cornerMarkers, const QPoint& at)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                           Qt::WindowDoesNotAcceptFocus),
+                           Qt::WindowDoesNotAcceptFocus | platform::exactPlacement()),
       text_(cornerMarkers ? cornerMarkerHint() : dragTargetHint()) {
     setObjectName(QStringLiteral("MarkInfoDlg"));
     setAttribute(Qt::WA_DeleteOnClose);

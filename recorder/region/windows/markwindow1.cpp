@@ -1,5 +1,7 @@
 #include "recorder/region/windows/markwindow1.h"
 
+#include "platform/desktop/exactplacement.h"
+
 #include <QFont>
 #include <QLabel>
 #include <QMouseEvent>
@@ -17,7 +19,8 @@ constexpr double kOpacity = 100.0 / 255.0;
 } // namespace
 
 MarkWindow1::MarkWindow1(const ScreenRect& at, const QString& programName, Handlers handlers)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                           platform::exactPlacement()),
       h_(std::move(handlers)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("%1 - Move me! Size me! Click me!").arg(programName));

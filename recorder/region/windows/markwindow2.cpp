@@ -1,5 +1,6 @@
 #include "recorder/region/windows/markwindow2.h"
 
+#include "platform/desktop/exactplacement.h"
 #include "recorder/region/markgeometry.h"
 #include "recorder/region/windows/markerpictures.h"
 
@@ -11,7 +12,7 @@ namespace recorder {
 
 MarkWindow2::MarkWindow2(const QPoint& at, Handlers handlers)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                           Qt::WindowDoesNotAcceptFocus),
+                           Qt::WindowDoesNotAcceptFocus | platform::exactPlacement()),
       h_(std::move(handlers)) {
     setObjectName(QStringLiteral("MarkWindow2"));
     setAttribute(Qt::WA_DeleteOnClose);

@@ -247,15 +247,31 @@ void RecordingView::keepOut(QWidget* w) {
         w->move(*at);
         return;
     }
+    putAway(w, kept, frame.topLeft());
+}
+
+void RecordingView::putAway(QWidget* w, Kept* kept, const QPoint& from) {
     const bool frameless = w->windowFlags().testFlag(Qt::FramelessWindowHint);
     if (kept)
         kept->how = frameless ? Aside::Hidden : Aside::Minimised;
     else
-        kept_.push_back({w, frame.topLeft(), frameless ? Aside::Hidden : Aside::Minimised});
+        kept_.push_back({w, from, frameless ? Aside::Hidden : Aside::Minimised});
     if (frameless)
         w->hide();
     else
         w->showMinimized();
+}
+
+void RecordingView::putAwayUnmoved() {
+    const QRect keep = recorded_.adjusted(-kGap, -kGap, kGap, kGap);
+    for (Kept& k : kept_) {
+        QWidget* w = k.window;
+        if (!w || k.how != Aside::Moved || !w->isVisible() || !w->frameGeometry().intersects(keep))
+            continue;
+        DebugTrace(QStringLiteral("Recording view: the desktop keeps \"%1\" where it is; put away")
+                       .arg(w->windowTitle()));
+        putAway(w, &k, k.from);
+    }
 }
 
 bool RecordingView::ownWindowsClear() {
@@ -342,8 +358,14 @@ void RecordingView::timerEvent(QTimerEvent* event) {
         return;
     }
     if (wait_ == Wait::Moves) {
-        if (!ownWindowsClear() && waited_.elapsed() < kMoveWaitMs)
+        const bool clear = ownWindowsClear();
+        if (!clear && waited_.elapsed() < kMoveWaitMs)
             return;
+        // A desktop that places the windows itself (a Wayland compositor
+        // does) may keep them where they are: they leave the picture by
+        // hiding instead.
+        if (!clear)
+            putAwayUnmoved();
         // The windows beneath draw what the moves uncovered.
         wait_ = Wait::Redraw;
         waited_.restart();

@@ -1,14 +1,17 @@
 #include "recorder/region/windows/regionpanel.h"
 
+#include "platform/capture/capturebackend.h"
 #include "platform/core/messagebox.h"
 #include "platform/desktop/playsound.h"
 #include "platform/desktop/x11desktop.h"
+#include "recorder/core/desktopnotes.h"
 #include "recorder/core/recordingstate.h"
 #include "recorder/core/settingsstore.h"
 #include "recorder/core/trace.h"
 #include "recorder/region/browsertitle.h"
 #include "recorder/region/motionsearch.h"
 #include "recorder/region/regionstate.h"
+#include "recorder/region/searchscope.h"
 #include "recorder/region/searchstate.h"
 #include "recorder/region/windows/x11searchenvironment.h"
 
@@ -147,7 +150,13 @@ void RegionPanel::pressGetVideo(const QPoint& pressPoint) {
         return;
     }
     RegionState& region = regionState();
-    if (!region.PickedWindow || pressHandling_) {
+    const SearchScope scope =
+        searchScope(platform::capture::captureBackend(), WindowHandle(region.PickedWindow));
+    if (scope == SearchScope::WholeScreen) {
+        // The search of the last press starts in a moment.
+        if (pressHandling_)
+            return;
+    } else if (scope == SearchScope::NoWindowSelected || pressHandling_) {
         platform::messageBox(
             QStringLiteral("No window selected. Click the window outside the video area"));
         getVideoButton(false);
@@ -169,11 +178,14 @@ void RegionPanel::pressGetVideo(const QPoint& pressPoint) {
     FallbackRect = {};
     const WindowHandle picked = WindowHandle(region.PickedWindow);
     QString title;
-    {
+    if (scope == SearchScope::PickedWindow) {
         platform::X11Desktop desktop;
         title = desktop.describe(picked).title.left(kTitleReadChars);
+    } else {
+        desktopNotes().sayOnce(DesktopLack::PickedWindow, pickedWindowNote());
     }
-    if (const auto plugin = findPluginWindow(picked, title)) {
+    if (const auto plugin =
+            scope == SearchScope::PickedWindow ? findPluginWindow(picked, title) : std::nullopt) {
         region.BrowserExe.clear();
         FallbackRect = *plugin;
         if (region.ScalingActive) {
@@ -227,7 +239,8 @@ void RegionPanel::runSearch() {
     // The monitor that holds the picked window is searched; `Monitor` says
     // which one when there is none.
     std::optional<ScreenRect> pickedFrame;
-    if (const WindowHandle picked = WindowHandle(regionState().PickedWindow)) {
+    const WindowHandle picked = WindowHandle(regionState().PickedWindow);
+    if (searchScope(platform::capture::captureBackend(), picked) == SearchScope::PickedWindow) {
         platform::X11Desktop desktop;
         const platform::DesktopWindowInfo info = desktop.describe(picked);
         if (info.id && info.viewable && !info.hidden && !info.frame.isEmpty())

@@ -1,6 +1,7 @@
 // Recordings of a Wayland desktop through the recorder's engine, as the
 // recorder starts them: a window of the desktop itself (which its X server
-// does not show) recorded at the area's size and moving; a screen that
+// does not show) recorded at the area's size and moving, in every format
+// family; a screen that
 // stands still recorded at its full length and rate (the desktop sends a
 // picture only when something changes); and a desktop that refuses to share
 // its screen, which the user is told in its words, with no file written.
@@ -152,6 +153,59 @@ TEST_F(WaylandRecording, TheDesktopsOwnWindowAtTheAreaSizeAndMoving) {
                     brightness, cpu);
     }
     EXPECT_EQ(world.shownMessages(), QStringList());
+}
+
+struct FormatCase {
+    const char* name;
+    int protocol;
+    const char* extension;
+    const char* codec; // ffprobe's name of the video codec
+};
+
+// Every format family reads the same source: each file holds the desktop's
+// own window, moving, at the recorded length.
+TEST_F(WaylandRecording, EveryFormatFamilyHoldsTheDesktopsOwnWindow) {
+    const QRect where(200, 120, 640, 360);
+    WaylandWindow window(where, WaylandWindow::Picture::Moving);
+    ASSERT_TRUE(window.waitUntilPlaced()) << window.error().toStdString();
+    ASSERT_TRUE(window.waitUntilSeen(*captureBackend().makeCopier()))
+        << window.error().toStdString();
+    const QRect area(where.x() + 40, where.y() + 40, 320, 240);
+    const FormatCase cases[] = {
+        {"MPEG-2", 0, ".mpg", "mpeg2video"},
+        {"Windows Media", 1, ".wmv", "wmv2"},
+        {"MPEG-4 in AVI", 4, ".avi", "msmpeg4v3"},
+        {"uncompressed AVI", 5, ".avi", "rawvideo"},
+    };
+    // With the sound the computer plays, through the desktop's sound server.
+    Settings& s = settingsStore().record;
+    s.VideoOnly = 0;
+    s.Spekto = 1;
+    s.AudioSource = QStringLiteral("VarAru5");
+    s.AudioOutput = QStringLiteral("Out");
+    s.AudioBitrate = 128;
+    for (const FormatCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        s.Protocol = c.protocol;
+        // A codec without stored settings shows its dialog: accepted as it is.
+        world.answer({QStringLiteral("ok")});
+        const QString file =
+            record(area, 3, QStringLiteral("format-%1%2").arg(c.protocol).arg(c.extension));
+        engine.reset();
+        ASSERT_FALSE(file.isEmpty()) << world.shownMessages().join(" | ").toStdString();
+        const testsupport::ProbeResult p = testsupport::probeFile(file);
+        ASSERT_TRUE(p.ok) << p.error.toStdString();
+        const testsupport::StreamInfo* video = p.video();
+        ASSERT_NE(video, nullptr);
+        EXPECT_EQ(video->codec, QString::fromLatin1(c.codec));
+        // The formats keep whole blocks of the area's size.
+        EXPECT_LE(video->width, area.width());
+        EXPECT_GT(video->width, area.width() - 16);
+        EXPECT_NEAR(p.duration, 3.0, 0.5);
+        EXPECT_GT(meanBrightness(file), 60.0);
+        EXPECT_LT(mediatest::freezes(file).longestLater, 0.4);
+        EXPECT_NE(p.audio(), nullptr) << "no sound";
+    }
 }
 
 TEST_F(WaylandRecording, AStillScreenKeepsItsFullLengthAndRate) {

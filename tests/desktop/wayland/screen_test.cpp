@@ -208,4 +208,58 @@ TEST(StillPicture, ShowsTheAreaOfTheSharedScreen) {
     EXPECT_NE(picture.pixel(150, 50) & 0xFFFFFF, kBackground);
 }
 
+// A scaled output: the desktop's coordinates (those of its windows, of its X
+// server and of the capture rectangle) are logical ones, while the shared
+// screen's pictures have the output's pixels, twice as many each way at
+// scale 2. An area of the desktop is still where it is, at its own size.
+class ScaledOutput : public ::testing::Test {
+protected:
+    void SetUp() override {
+        needsTheWaylandDesktop();
+        ASSERT_FALSE(swaymsg({QStringLiteral("output * scale 2")}).isEmpty())
+            << "sway did not scale its output";
+        scaled_ = true;
+    }
+    void TearDown() override {
+        // The desktop is shared with the tests after this one.
+        if (scaled_)
+            swaymsg({QStringLiteral("output * scale 1")});
+    }
+
+private:
+    bool scaled_ = false;
+};
+
+TEST_F(ScaledOutput, CopiesAndTheStillPictureShowTheLogicalArea) {
+    const QRect where(300, 150, 320, 240); // inside the 960x540 logical desktop
+    WaylandWindow window(where, WaylandWindow::Picture::Still);
+    ASSERT_TRUE(window.waitUntilPlaced()) << window.error().toStdString();
+    redrawScreen();
+    std::unique_ptr<ScreenCopier> copier = captureBackend().makeCopier();
+    ASSERT_NE(copier, nullptr);
+    // Its corners drawn where sway placed it, the background just outside.
+    ASSERT_TRUE(window.waitUntilSeen(*copier)) << window.error().toStdString();
+
+    QTemporaryDir dir;
+    const QRect area(where.x() - 100, where.y() + 20, 200, 100);
+    setStillPictureProvider([&] { return StillPictureJob{area, dir.path()}; });
+    FilterGraph graph;
+    FilterPtr still = recorder::AddFilterByName(&graph, CLSID_LegacyAmFilterCategory, "ZovOve");
+    ASSERT_NE(still, nullptr);
+    ASSERT_EQ(graph.Render(recorder::GetPin(still, PinDirection::Output, "Output")), S_OK);
+    graph.videoWindow().put_AutoShow(false);
+    ASSERT_EQ(graph.Run(), S_OK);
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] { return !QDir(dir.path()).entryList({"*.bmp"}, QDir::Files).isEmpty(); }, 5000));
+    EXPECT_EQ(graph.Stop(), S_OK);
+    setStillPictureProvider(nullptr);
+    const QStringList pictures = QDir(dir.path()).entryList({"*.bmp"}, QDir::Files);
+    ASSERT_EQ(pictures.size(), 1);
+    const QImage picture(dir.filePath(pictures[0]));
+    ASSERT_EQ(picture.size(), area.size());
+    // Half background (left), half window (right), the edge where it is.
+    EXPECT_EQ(picture.pixel(90, 50) & 0xFFFFFF, kBackground);
+    EXPECT_NE(picture.pixel(110, 50) & 0xFFFFFF, kBackground);
+}
+
 } // namespace

@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <ostream>
 
@@ -158,6 +159,41 @@ TEST(StreamArea, PicturesLeaveAtTheAreasSizeBlackBeyondTheMonitor) {
 }
 
 // ---- What the user reads --------------------------------------------------------
+
+struct PlaceCase {
+    const char* name;
+    QRect portal;
+    QVector<QRect> monitors;
+    QRect expected;
+};
+
+TEST(StreamArea, TheSharedMonitorPlacedInTheDesktopsOwnCoordinates) {
+    const PlaceCase cases[] = {
+        {"the portal's word matches a monitor",
+         {0, 0, 1920, 1080},
+         {{0, 0, 1920, 1080}},
+         {0, 0, 1920, 1080}},
+        {"a scaled output given in its pixels",
+         {0, 0, 1920, 1080},
+         {{0, 0, 960, 540}},
+         {0, 0, 960, 540}},
+        {"the second of two, scaled 1.5",
+         {1280, 0, 2880, 1620},
+         {{0, 0, 1280, 1024}, {1280, 0, 1920, 1080}},
+         {1280, 0, 1920, 1080}},
+        {"a fractional scale that rounds",
+         {0, 0, 2560, 1600},
+         {{0, 0, 1707, 1067}},
+         {0, 0, 1707, 1067}},
+        {"no monitor at its origin", {0, 0, 1920, 1080}, {{100, 0, 960, 540}}, {0, 0, 1920, 1080}},
+        {"another shape", {0, 0, 1920, 1080}, {{0, 0, 800, 600}}, {0, 0, 1920, 1080}},
+        {"larger, not scaled down", {0, 0, 960, 540}, {{0, 0, 1920, 1080}}, {0, 0, 960, 540}},
+        {"no monitors known", {0, 0, 1920, 1080}, {}, {0, 0, 1920, 1080}},
+        {"the portal said nothing", {}, {{0, 0, 960, 540}}, {}},
+    };
+    for (const PlaceCase& c : cases)
+        EXPECT_EQ(desktopPlace(c.portal, c.monitors), c.expected) << c.name;
+}
 
 TEST(ScreenCastFailureText, EveryFailureHasWordsOfItsOwn) {
     EXPECT_EQ(failureOfResponse(0), ScreenCastFailure::None);
@@ -389,6 +425,63 @@ TEST(WaylandBackend, ARefusalMakesNoSourceAndSaysWhy) {
     EXPECT_EQ(copier->copy(QRect(0, 0, 4, 4), frame.data()), kScreenCopyNoContext);
     EXPECT_EQ(frame, std::vector<std::uint32_t>(16, 0xDEADBEEF));
     EXPECT_EQ(portal.starts(), 3);
+}
+
+// The desktop's answer is waited for off the caller's thread: the event loop
+// runs meanwhile, the answer arrives from it, and the source made next reads
+// the session it opened, or, after a refusal, fails without asking again
+// while the hold lives.
+TEST(WaylandBackend, PrepareAnswersFromTheEventLoopAndTheSourceUsesItsAnswer) {
+    gst_init(nullptr, nullptr);
+    struct Case {
+        const char* name;
+        bool answerStart;
+        bool shared;
+    };
+    for (const Case& c : {Case{"shared", true, true}, Case{"no answer in time", false, false}}) {
+        SCOPED_TRACE(c.name);
+        FakePortalAnswers answers;
+        answers.answerStart = c.answerStart;
+        FakePortal portal(answers);
+        ASSERT_TRUE(portal.ok()) << portal.error().toStdString();
+        SharedScreenSettings settings;
+        settings.busAddress = portal.address();
+        settings.callMs = 3000;
+        settings.startMs = 600;
+        WaylandCaptureBackend backend(settings);
+
+        int ticks = 0;
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+        ticker.start(20);
+        bool answered = false;
+        CaptureBackend::ScreenHold hold;
+        backend.prepare(false, [&](CaptureBackend::ScreenHold h) {
+            answered = true;
+            hold = std::move(h);
+        });
+        EXPECT_FALSE(answered); // never from inside the call
+        ASSERT_TRUE(testsupport::waitUntil([&] { return answered; }, 5000));
+        EXPECT_NE(hold, nullptr);
+        if (!c.shared) {
+            EXPECT_GE(ticks, 10) << "the event loop stood still while the desktop was asked";
+        }
+        EXPECT_EQ(portal.starts(), 1);
+        EXPECT_EQ(portal.lastSelection().cursorMode, 1); // hidden, as prepared
+
+        auto* bin = GST_ELEMENT(gst_object_ref_sink(gst_bin_new(nullptr)));
+        const bool made = backend.makeScreenSource(GST_BIN(bin)) != nullptr;
+        EXPECT_EQ(made, c.shared);
+        EXPECT_EQ(portal.starts(), 1) << "the desktop was asked a second time";
+        EXPECT_EQ(backend.failureText().isEmpty(), c.shared);
+        hold.reset();
+        if (!c.shared) {
+            // Let go of, the refusal no longer stands: the next source asks.
+            EXPECT_EQ(backend.makeScreenSource(GST_BIN(bin)), nullptr);
+            EXPECT_EQ(portal.starts(), 2);
+        }
+        gst_object_unref(bin);
+    }
 }
 
 } // namespace

@@ -138,3 +138,28 @@ TEST(RecordingColumns, ChosenRowsAreSelectedOrMarkedInRowOrder) {
     EXPECT_EQ(rows.chosen(), (std::vector<int>{1, 3}));
     EXPECT_EQ(rows.firstChosen(), 1);
 }
+
+TEST(RecordingColumns, SelectedRowsGoToTheWindowAsRunsOfAdjacentRows) {
+    const struct {
+        const char* selected; // one character per row: 'x' selected, 'd' marked only
+        std::vector<RowRun> runs;
+    } cases[] = {
+        {"", {}},
+        {"....", {}},
+        {"xxxx", {{0, 3}}},
+        {"x.xx.x", {{0, 0}, {2, 3}, {5, 5}}},
+        {".xxx.", {{1, 3}}},
+        {"xdx", {{0, 0}, {2, 2}}}, // the DVD start's mark is no selection
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.selected);
+        RecordingRows rows;
+        for (const char* p = c.selected; *p; ++p) {
+            RecordingRow row{entry("a.mpg")};
+            row.selected = *p == 'x';
+            row.dropHilited = *p == 'd';
+            rows.rows.push_back(row);
+        }
+        EXPECT_EQ(rows.selectedRuns(), c.runs);
+    }
+}

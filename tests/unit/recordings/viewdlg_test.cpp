@@ -102,6 +102,85 @@ TEST_F(ViewDlgWorld, HeaderClicksSortAndKeepTheSelection) {
     EXPECT_EQ(column(list, 0), (QStringList{"B.mpg", "a.mpg", "c.mpg"}));
 }
 
+TEST_F(ViewDlgWorld, TheSelectionFollowsTheRowsAsOneRangePerRunOfRows) {
+    const QDateTime now = QDateTime::currentDateTime();
+    const char* const names[] = {"f.mpg", "e.mpg", "d.mpg", "c.mpg", "b.mpg", "a.mpg"};
+    for (int i = 0; i < 6; ++i) // newest first: f, e, d, c, b, a; largest last
+        makeFile(QString::fromLatin1(names[i]), 10 * (6 - i), now.addSecs(-10 * i));
+    ViewDlg* list = openRecordingsList(shell, nullptr, true);
+    QItemSelectionModel* selection = list->list()->selectionModel();
+    const auto selectedNames = [&] {
+        QStringList out;
+        for (const QModelIndex& index : selection->selectedRows())
+            out << list->list()->item(index.row(), ColumnFileName)->text();
+        out.sort();
+        return out;
+    };
+    const struct {
+        const char* what;
+        QList<int> select; // rows before the click
+        int column;
+        QStringList selected;
+        qsizetype ranges; // after the click
+    } cases[] = {
+        {"every row",
+         {0, 1, 2, 3, 4, 5},
+         ColumnFileName,
+         {"a.mpg", "b.mpg", "c.mpg", "d.mpg", "e.mpg", "f.mpg"},
+         1},
+        {"every row, sorted again",
+         {0, 1, 2, 3, 4, 5},
+         ColumnSize,
+         {"a.mpg", "b.mpg", "c.mpg", "d.mpg", "e.mpg", "f.mpg"},
+         1},
+        {"two runs", {0, 1, 3, 4}, ColumnModified, {"a.mpg", "b.mpg", "d.mpg", "e.mpg"}, 2},
+        {"scattered", {0, 2, 4}, ColumnFileName, {"a.mpg", "c.mpg", "e.mpg"}, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        list->columnClicked(ColumnSize); // a, b, c, d, e, f
+        select(list, c.select);
+        const QStringList before = selectedNames();
+        list->columnClicked(c.column);
+        EXPECT_EQ(selectedNames(), before);
+        EXPECT_EQ(selectedNames(), c.selected);
+        EXPECT_EQ(selection->selection().size(), c.ranges);
+        // And back into the rows, as every command reads them.
+        list->columnClicked(c.column);
+        EXPECT_EQ(selectedNames(), c.selected);
+    }
+}
+
+TEST_F(ViewDlgWorld, TheAutomaticDvdStartsMarkFollowsItsRowOnASort) {
+    const QDateTime now = QDateTime::currentDateTime();
+    makeFile("b.mpg", 10, now);
+    makeFile("a.mpg", 10, now.addSecs(-30));
+    settingsStore().record.MakeDVD = 1;
+    // The newest recording is no DVD recording: the start stops at its
+    // message and the list stays open with that row marked.
+    world.answer({"ok"});
+    ViewDlg* list = openRecordingsList(shell, nullptr, false);
+    ASSERT_TRUE(waitUntil([&] { return !world.shownMessages().isEmpty(); }, 3000));
+    ASSERT_EQ(ViewDlg::instance(), list);
+    const QColor marked = list->list()->palette().color(QPalette::Active, QPalette::Highlight);
+    const auto markedRows = [&] {
+        QStringList out;
+        for (int r = 0; r < list->list()->rowCount(); ++r)
+            for (int c = 0; c < RecordingColumnCount; ++c)
+                if (list->list()->item(r, c)->background().color() == marked &&
+                    list->list()->item(r, c)->background().style() != Qt::NoBrush)
+                    out << QStringLiteral("%1/%2").arg(r).arg(c);
+        return out;
+    };
+    EXPECT_EQ(column(list, 0), (QStringList{"b.mpg", "a.mpg"}));
+    EXPECT_EQ(markedRows(), (QStringList{"0/0", "0/1", "0/2", "0/3", "0/4"}));
+    list->columnClicked(ColumnFileName);
+    EXPECT_EQ(column(list, 0), (QStringList{"a.mpg", "b.mpg"}));
+    EXPECT_EQ(markedRows(), (QStringList{"1/0", "1/1", "1/2", "1/3", "1/4"}));
+    for (int c = 0; c < RecordingColumnCount; ++c)
+        EXPECT_FALSE(list->list()->item(0, c)->data(Qt::ForegroundRole).isValid()) << c;
+}
+
 TEST_F(ViewDlgWorld, DeleteRefillsAndRenameChangesTheRow) {
     for (const char* n : {"a.mpg", "b.mpg", "c.mpg", "d.mpg"})
         makeFile(QString::fromLatin1(n));

@@ -31,8 +31,13 @@ class FakeWorld {
 public:
     FakeWorld() {
         env.now = [this] {
+            ++clockReads;
             std::lock_guard lock(mutex_);
             return now_;
+        };
+        env.extract = [this](const QByteArray& copy) {
+            ++extractions;
+            return extractEntries(copy);
         };
         env.findWindow = [this](const QString& title) {
             return recorderOpen && title == kRecorder;
@@ -74,6 +79,8 @@ public:
 
     EngineEnvironment env;
     std::atomic<bool> recorderOpen{true};
+    std::atomic<int> clockReads{0};  // one per pass of the checking thread, one per entry tick
+    std::atomic<int> extractions{0}; // the file copy read out into entries
 
 private:
     void note(const QString& event) {
@@ -213,6 +220,33 @@ TEST_F(Engine, DisableEndsTheTimersAndEnableReadsTheFileAgain) {
     EXPECT_FALSE(engine->active());
     EXPECT_EQ(world.shownMessages(),
               QStringList{QStringLiteral("There are no scheduled recordings")});
+}
+
+TEST_F(Engine, ALongScheduleIsReadOutOncePerEnablingAndCheckedEveryTick) {
+    // 300 entries, none due but one near the end of the lines the engine
+    // looks at; the file changes on disk while the scheduler runs.
+    QByteArray file;
+    for (int i = 0; i < 300; ++i)
+        file += i == 150 ? line("Evening news", "08:00:00 PM", "Dec 13,2026 09:30:00 PM")
+                         : line(QByteArray("Entry " + QByteArray::number(i)).constData(),
+                                "11:00:00 PM", "Dec 13,2026 11:30:00 PM", "100,100,740,580",
+                                i % 2 ? "Daily" : "Mon Tue Wed Thu Fri Sat Sun");
+    auto engine = startEngine(file);
+    ASSERT_TRUE(engine->enable());
+    ASSERT_TRUE(waitUntil([&] { return fake.clockReads >= 20; }, 5000));
+    EXPECT_EQ(fake.extractions, 1) << "passes: " << fake.clockReads;
+    ASSERT_TRUE(TempWorld::writeFile(world.root() + QStringLiteral("/schedule.log"),
+                                     line("Other", "08:00:00 PM", "Dec 13,2026 09:30:00 PM")));
+    fake.setNow(at(20, 0));
+    ASSERT_TRUE(fake.waitFor(kStart)) << fake.events().join(u'|').toStdString();
+    EXPECT_EQ(fake.extractions, 1);
+
+    // The next enabling reads the file as it is then.
+    engine->disable();
+    ASSERT_TRUE(engine->enable());
+    ASSERT_TRUE(fake.waitFor(
+        QStringLiteral("707 to Pellora Video: Other pos: 100,100,740,580 url:  pro:  sec: 5400")));
+    EXPECT_EQ(fake.extractions, 2);
 }
 
 TEST_F(Engine, CommandTextIsCutAndCarriesTheLocaleText) {

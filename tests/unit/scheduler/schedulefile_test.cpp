@@ -355,7 +355,7 @@ TEST(EngineReader, DamagedFiles) {
          good + "X URL:  START: s REPEAT: Once END: e PROG:  WND: 1,1,9,9\r\n" + good, 1, false},
         {"repeat without program marker", "X URL:  START: s END: e REPEAT: Once WND: 1\r\n" + good,
          1, true},
-        {"300 lines", many, 200, false},
+        {"300 lines", many, 300, false},
         {"10 KB lines", huge + huge, 2, false},
         {"binary", binary, -1, false},
         {"blank lines", "\r\n\r\n\r\n\r\n\r\n\r\n", 0, false},
