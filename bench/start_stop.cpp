@@ -3,11 +3,17 @@
 // wall clock (a clock face window), and the first and the last frame of the
 // file say when they were captured.
 //
-//   start_stop PROTOCOL ROUNDS SECONDS   the running recorder, driven by its
-//                                         record request (the bus message)
-//   start_stop ffmpeg ROUNDS SECONDS     ffmpeg's x11grab on the same area,
-//                                         from its start to its first frame
-//                                         and from 'q' to its last frame
+//   start_stop PROTOCOL ROUNDS SECONDS [X Y W H]  the running recorder,
+//                                         driven by its record request (the
+//                                         bus message)
+//   start_stop ffmpeg ROUNDS SECONDS [X Y W H]    ffmpeg's x11grab on the
+//                                         same area, from its start to its
+//                                         first frame and from 'q' to its
+//                                         last frame
+//
+// X Y W H: the capture area and the clock face's window (default 200 120
+// 640 360). A window manager that centres the windows it floats (sway does
+// so for X programs) needs an area in the middle of the screen.
 //
 // For each round: start (ms from the request to the capture of the first
 // frame), stop (ms from the stop request to the capture of the last frame),
@@ -35,8 +41,8 @@ using namespace testsupport;
 
 namespace {
 
-// The running recorder's capture area.
-const QRect kArea(200, 120, 640, 360);
+// The capture area, unless told otherwise.
+QRect area(200, 120, 640, 360);
 
 struct Round {
     std::optional<qint64> startMs, stopMs;
@@ -98,9 +104,9 @@ Round ffmpegRound(const QString& folder, int round, double seconds) {
     const qint64 startAt = wallClockMs();
     ffmpeg.start(QStringLiteral("ffmpeg"),
                  {"-v", "error", "-y", "-f", "x11grab", "-framerate", "30", "-video_size",
-                  QStringLiteral("%1x%2").arg(kArea.width()).arg(kArea.height()), "-i",
-                  QStringLiteral("%1+%2,%3").arg(display).arg(kArea.left()).arg(kArea.top()),
-                  "-c:v", "mpeg2video", "-b:v", "6000k", file});
+                  QStringLiteral("%1x%2").arg(area.width()).arg(area.height()), "-i",
+                  QStringLiteral("%1+%2,%3").arg(display).arg(area.left()).arg(area.top()), "-c:v",
+                  "mpeg2video", "-b:v", "6000k", file});
     if (!ffmpeg.waitForStarted(10000))
         return {};
     waitUntil([] { return false; }, int(seconds * 1000));
@@ -118,8 +124,15 @@ Round ffmpegRound(const QString& folder, int round, double seconds) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: start_stop PROTOCOL|ffmpeg ROUNDS SECONDS\n");
+    if (argc != 4 && argc != 8) {
+        std::fprintf(stderr, "usage: start_stop PROTOCOL|ffmpeg ROUNDS SECONDS [X Y W H]\n");
+        return 2;
+    }
+    if (argc == 8)
+        area = QRect(QString::fromLatin1(argv[4]).toInt(), QString::fromLatin1(argv[5]).toInt(),
+                     QString::fromLatin1(argv[6]).toInt(), QString::fromLatin1(argv[7]).toInt());
+    if (area.width() < 24 || area.height() < 16) {
+        std::fprintf(stderr, "start_stop: the area must be at least 24x16\n");
         return 2;
     }
     const QString what = QString::fromLatin1(argv[1]);
@@ -131,14 +144,19 @@ int main(int argc, char** argv) {
     QTemporaryDir scratch;
     if (!ffmpeg) {
         recorder = std::make_unique<RunningRecorder>(
-            std::initializer_list<std::pair<const char*, QString>>{{"Protocol: ", what}});
+            std::initializer_list<std::pair<const char*, QString>>{
+                {"Protocol: ", what},
+                {"xTop: ", QString::number(area.left())},
+                {"yTop: ", QString::number(area.top())},
+                {"xBottom: ", QString::number(area.left() + area.width())},
+                {"yBottom: ", QString::number(area.top() + area.height())}});
         if (!recorder->ready) {
             std::fprintf(stderr, "the recorder did not start\n%s\n",
                          qPrintable(recorder->recorder->output()));
             return 1;
         }
     }
-    ClockFaceWindow clock(kArea);
+    ClockFaceWindow clock(area);
     if (!clock.waitReady()) {
         std::fprintf(stderr, "the clock face did not show\n");
         return 1;

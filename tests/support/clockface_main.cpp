@@ -4,10 +4,11 @@
 // undecorated window kept above the others, exactly at X,Y with the given
 // size, redrawn every 2 ms. Each code is drawn into a pixmap and shown with a
 // single copy to the window, so a screen copy never sees half of one code.
-// Prints "ready" once a copy of the screen shows the window's first code
-// exactly as renderClockFace() draws it. Runs until SIGTERM, SIGINT or SIGHUP,
-// or until its standard input (a pipe or a terminal) is closed; exits 1 when
-// the window cannot be placed or shown, or the display goes away.
+// Prints "ready" once a copy of the screen (on XWayland, of the window)
+// shows the window's first code exactly as renderClockFace() draws it. Runs
+// until SIGTERM, SIGINT or SIGHUP, or until its standard input (a pipe or a
+// terminal) is closed; exits 1 when the window cannot be placed or shown, or
+// the display goes away.
 
 #include "platform/desktop/xcbhandles.h"
 #include "tests/support/clockface.h"
@@ -163,13 +164,28 @@ public:
                              values);
     }
 
-    // What a copy of the screen shows where the window should be.
+    // What a copy of the screen shows where the window should be. The X
+    // server of a Wayland desktop (XWayland) keeps no picture of its root
+    // window and refuses to read it, but keeps each window's own picture,
+    // which the desktop shows as it is: there the window is copied into a
+    // pixmap, which is read.
     QImage screenCopy() {
-        auto image = replyOf<xcb_get_image_reply_t>(
-            c_,
-            xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, int16_t(where_.x),
-                          int16_t(where_.y), uint16_t(where_.width), uint16_t(where_.height), ~0u),
-            xcb_get_image_reply);
+        const auto read = [&](xcb_drawable_t from, int left, int top) {
+            return replyOf<xcb_get_image_reply_t>(
+                c_,
+                xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, from, int16_t(left), int16_t(top),
+                              uint16_t(where_.width), uint16_t(where_.height), ~0u),
+                xcb_get_image_reply);
+        };
+        auto image = read(root_, where_.x, where_.y);
+        if (!image) {
+            const ServerObject copied(c_, xcb_generate_id(c_), xcb_free_pixmap);
+            xcb_create_pixmap(c_, 24, copied.id(), window_.id(), uint16_t(where_.width),
+                              uint16_t(where_.height));
+            xcb_copy_area(c_, window_.id(), copied.id(), black_.id(), 0, 0, 0, 0,
+                          uint16_t(where_.width), uint16_t(where_.height));
+            image = read(copied.id(), 0, 0);
+        }
         const qsizetype bytes = qsizetype(where_.width) * where_.height * 4;
         if (!image || image->depth != 24 || xcb_get_image_data_length(image.get()) != bytes)
             return {};
