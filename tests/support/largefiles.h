@@ -27,12 +27,13 @@ private:
     QString path_;
 };
 
-// The last `seconds` of the first video stream decoded after a seek from the
-// end of the file.
+// The last `seconds` of the first video and the first audio stream decoded
+// after a seek from the end of the file.
 struct TailDecode {
     bool ok = false;     // ffmpeg ended well and reported nothing
     QString errors;      // what ffmpeg reported
     int videoFrames = 0; // frames decoded
+    int audioFrames = 0; // blocks of sound decoded
 };
 TailDecode decodeTail(const QString& path, double seconds = 1);
 

@@ -49,6 +49,7 @@ struct AviLayout {
     qint64 end = 0;          // where the last list ends
     qint64 totalFrames = -1; // of the OpenDML header; -1 without one
     int streamIndexes = 0;   // indexes of indexes in the stream headers
+    qint64 frameBytes = 0;   // of a picture, from the first stream's format
 };
 
 AviLayout readAviLayout(const QString& path) {
@@ -76,6 +77,11 @@ AviLayout readAviLayout(const QString& path) {
         out.totalFrames = le32(header, dmlh + 8);
     for (qsizetype at = header.indexOf("indx"); at >= 0; at = header.indexOf("indx", at + 4))
         ++out.streamIndexes;
+    // The picture's format: a bitmap header, whose image size follows its
+    // size, width, height, planes, bit count and compression.
+    const qsizetype strf = header.indexOf("strf");
+    if (strf >= 0 && strf + 8 + 24 <= header.size())
+        out.frameBytes = le32(header, strf + 8 + 20);
     return out;
 }
 
@@ -127,12 +133,12 @@ TEST_F(BigAvi, RecordingPastFourGibibytesPlaysToTheEnd) {
     ASSERT_TRUE(p.video());
     EXPECT_EQ(p.video()->width, kArea.width());
     EXPECT_EQ(p.video()->height, kArea.height());
-    EXPECT_NEAR(p.audio()->duration, seconds, 0.5) << "the sound goes on to the end";
     expectOpenDml(file, p.video()->packets);
 
     const testsupport::TailDecode tail = testsupport::decodeTail(file);
     EXPECT_TRUE(tail.ok) << tail.errors.toStdString();
     EXPECT_GE(tail.videoFrames, 23) << "the last second decodes";
+    EXPECT_GT(tail.audioFrames, 0) << "the sound goes on to the end";
 }
 
 // The recorder itself, with a file system that fills up a little past
@@ -176,8 +182,9 @@ TEST(BigAviRecorder, FullDiskPastFourGibibytesStopsWithTheMessage) {
     ASSERT_TRUE(p.ok) << p.error.toStdString();
     ASSERT_TRUE(p.video());
     // The frames found hold nearly all the file: those past 4 GiB too.
-    const double frameBytes = double(kArea.width()) * kArea.height() * 3;
-    EXPECT_GT(double(p.video()->packets) * frameBytes, 0.95 * double(size));
+    const qint64 frameBytes = readAviLayout(file).frameBytes;
+    ASSERT_GT(frameBytes, 0);
+    EXPECT_GT(double(p.video()->packets) * double(frameBytes), 0.95 * double(size));
     const testsupport::TailDecode tail = testsupport::decodeTail(file);
     EXPECT_TRUE(tail.ok) << tail.errors.toStdString();
     EXPECT_GE(tail.videoFrames, 20) << "the end of what was written decodes";

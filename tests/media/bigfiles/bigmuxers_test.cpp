@@ -366,6 +366,7 @@ TEST_P(BigMuxing, FilesPastFourGibibytesPlayToTheEnd) {
     const testsupport::TailDecode tail = testsupport::decodeTail(file);
     EXPECT_TRUE(tail.ok) << tail.errors.toStdString();
     EXPECT_GE(tail.videoFrames, kFramesPerSecond - 2) << "the last second decodes";
+    EXPECT_GT(tail.audioFrames, 0) << "and its sound";
 
     if (QLatin1String(c.extension) == QLatin1String("mp4")) {
         // Players jump by the random-access index: its offsets past 4 GiB
