@@ -141,8 +141,9 @@ TEST_F(BigAvi, RecordingPastFourGibibytesPlaysToTheEnd) {
     EXPECT_GT(tail.audioFrames, 0) << "the sound goes on to the end";
 }
 
-// The recorder itself, with a file system that fills up a little past
-// 4 GiB: it stops with its message, and what it wrote plays, past 4 GiB too.
+// The recorder itself, with a file system that fills up past 4 GiB: it
+// stops with its message while the room it keeps for ending the file is
+// still free, and all it wrote plays, past 4 GiB too.
 TEST(BigAviRecorder, FullDiskPastFourGibibytesStopsWithTheMessage) {
     testsupport::RunningRecorder r;
     ASSERT_TRUE(r.ready) << r.recorder->output().toStdString();
@@ -150,9 +151,9 @@ TEST(BigAviRecorder, FullDiskPastFourGibibytesStopsWithTheMessage) {
     QDir().mkpath(small);
     // In memory: nothing reaches the disk, and the memory goes with the unmount.
     ASSERT_EQ(QProcess::execute(QStringLiteral("mount"),
-                                {"-t", "tmpfs", "-o", "size=4300m", "tmpfs", small}),
+                                {"-t", "tmpfs", "-o", "size=4900m", "tmpfs", small}),
               0)
-        << "cannot mount a file system of 4300 MB";
+        << "cannot mount a file system of 4900 MB";
     struct Unmount {
         QString path;
         ~Unmount() { QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), path}); }
