@@ -307,8 +307,7 @@ HRESULT FilterGraph::waitForState(GstState target) {
 }
 
 bool FilterGraph::waitForStreamsToEnd(bool afterFailure) {
-    const bool broken = afterFailure && !bus_->streamsCanEnd();
-    const int bound = broken ? std::min(stopTimeoutMs_, kFailedStopWaitMs) : stopTimeoutMs_;
+    const int bound = afterFailure ? std::min(stopTimeoutMs_, kFailedStopWaitMs) : stopTimeoutMs_;
     const int slice = pumpEvents_ ? kPumpSliceMs : bound;
     QElapsedTimer clock;
     clock.start();
@@ -378,8 +377,7 @@ HRESULT FilterGraph::Stop() {
             waitForState(GST_STATE_PLAYING);
         }
         // After an error the branches that still work end their files too;
-        // a broken one may never pass end-of-stream on, so the wait is short
-        // unless every error left the streams whole.
+        // the broken one may never pass end-of-stream on, so the wait is short.
         const bool failed = bus_->hadError();
         gst_element_send_event(pipeline_.get(), gst_event_new_eos());
         const bool ended = waitForStreamsToEnd(failed);

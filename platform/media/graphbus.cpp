@@ -22,7 +22,6 @@ void GraphBus::reset() {
     std::lock_guard lock(mutex_);
     eos_ = false;
     error_ = false;
-    broken_ = false;
     lastError_.clear();
 }
 
@@ -40,11 +39,6 @@ bool GraphBus::waitForEos(int timeoutMs) {
 bool GraphBus::hadError() const {
     std::lock_guard lock(mutex_);
     return error_;
-}
-
-bool GraphBus::streamsCanEnd() const {
-    std::lock_guard lock(mutex_);
-    return !broken_;
 }
 
 QString GraphBus::lastError() const {
@@ -77,9 +71,6 @@ void GraphBus::handle(GstMessage* msg) {
         GError* err = nullptr;
         gchar* debug = nullptr;
         gst_message_parse_error(msg, &err, &debug);
-        const GstStructure* details = nullptr;
-        gst_message_parse_error_details(msg, &details);
-        const bool canEnd = details && gst_structure_has_name(details, kStreamsCanEnd);
         GCharPtr debugText(debug);
         GCharPtr source(gst_object_get_path_string(GST_MESSAGE_SRC(msg)));
         const QString text = QStringLiteral("%1: %2").arg(
@@ -88,7 +79,6 @@ void GraphBus::handle(GstMessage* msg) {
             g_error_free(err);
         std::lock_guard lock(mutex_);
         error_ = true;
-        broken_ = broken_ || !canEnd;
         lastError_ = text;
         cv_.notify_all();
         if (context_ && errorHandler_) {

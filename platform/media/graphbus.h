@@ -16,10 +16,6 @@
 
 namespace platform::media {
 
-// The name of the details an element's error carries when the streams can
-// still end after it (a file writer stopping while its disk has room left).
-inline constexpr char kStreamsCanEnd[] = "streams-can-end";
-
 class GraphBus {
 public:
     // Called on the streaming thread when a video sink asks for its window.
@@ -39,9 +35,6 @@ public:
     // time-out.
     bool waitForEos(int timeoutMs);
     bool hadError() const;
-    // Whether every error so far left the streams able to end (a file
-    // writer that stopped while its disk still had room to end the file).
-    bool streamsCanEnd() const;
     QString lastError() const;
 
     // Called on the owner's (main) thread for each error, while `context` lives.
@@ -57,7 +50,6 @@ private:
     std::condition_variable cv_;
     bool eos_ = false;
     bool error_ = false;
-    bool broken_ = false; // an error after which streams may never end
     QString lastError_;
     QPointer<QObject> context_;
     std::function<void(const QString&)> errorHandler_;

@@ -1,6 +1,5 @@
 // "MP4 Writer": H.264 and AAC into an MP4 file written in one-second
 // fragments, so that a crash leaves a playable file.
-#include "platform/media/diskreserve.h"
 #include "platform/media/filtermakers.h"
 #include "platform/media/interfaces.h"
 #include "platform/media/mp4index.h"
@@ -76,7 +75,6 @@ Mp4FileEnd addMp4FileEnd(const FilterPtr& f) {
     g_object_set(mux, "fragment-duration", 1000u, nullptr);
     g_object_set(sink, "async", FALSE, "buffer-mode", 2,
                  nullptr); // unbuffered: fragments land whole
-    keepDiskReserve(sink);
     PadRef input = PadRef::adopt(gst_element_get_static_pad(sink, "sink"));
     gst_pad_add_probe(input.get(), GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, repairIndexAtEnd, sink,
                       nullptr);

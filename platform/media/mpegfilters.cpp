@@ -1,6 +1,5 @@
 // The MPEG filters: MPEG-2 video encoder, Layer II audio encoder, program
 // stream multiplexer, image scaler and sink, each with its parameter set.
-#include "platform/media/diskreserve.h"
 #include "platform/media/elementproperties.h"
 #include "platform/media/filtermakers.h"
 #include "platform/media/interfaces.h"
@@ -344,7 +343,6 @@ FilterPtr fileWriter(const FilterDescriptor& d, bool withParameters) {
     // Written as it comes: a recording cut off by a crash keeps all but
     // what its multiplexer still held.
     g_object_set(sink, "async", FALSE, "buffer-mode", 2, nullptr);
-    keepDiskReserve(sink);
     f->addStaticPin(d.inputs.value(0), PinDirection::Input, sink, "sink");
     f->addInterface(std::make_unique<FileSink>(sink));
     if (withParameters) {

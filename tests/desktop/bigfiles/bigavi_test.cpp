@@ -49,7 +49,7 @@ struct AviLayout {
     qint64 end = 0;          // where the last list ends
     qint64 totalFrames = -1; // of the OpenDML header; -1 without one
     int streamIndexes = 0;   // indexes of indexes in the stream headers
-    qint64 frameBytes = 0;   // of a picture, from the first stream's format
+    qint64 frameBytes = 0;   // of a picture, as its first chunk holds it
 };
 
 AviLayout readAviLayout(const QString& path) {
@@ -77,11 +77,21 @@ AviLayout readAviLayout(const QString& path) {
         out.totalFrames = le32(header, dmlh + 8);
     for (qsizetype at = header.indexOf("indx"); at >= 0; at = header.indexOf("indx", at + 4))
         ++out.streamIndexes;
-    // The picture's format: a bitmap header, whose image size follows its
-    // size, width, height, planes, bit count and compression.
-    const qsizetype strf = header.indexOf("strf");
-    if (strf >= 0 && strf + 8 + 24 <= header.size())
-        out.frameBytes = le32(header, strf + 8 + 20);
+    // The size of a picture: the first picture chunk's ("00db" or "00dc")
+    // after the start of the data, past the sound's chunks and list heads.
+    for (qsizetype at = movi < 0 ? start.size() : movi + 4; at + 8 <= start.size();) {
+        const QByteArray id = start.mid(at, 4);
+        if (id == "LIST") {
+            at += 12;
+            continue;
+        }
+        const qsizetype size = le32(start, at + 4);
+        if (id.endsWith("db") || id.endsWith("dc")) {
+            out.frameBytes = size;
+            break;
+        }
+        at += 8 + size + (size & 1);
+    }
     return out;
 }
 
@@ -141,9 +151,8 @@ TEST_F(BigAvi, RecordingPastFourGibibytesPlaysToTheEnd) {
     EXPECT_GT(tail.audioFrames, 0) << "the sound goes on to the end";
 }
 
-// The recorder itself, with a file system that fills up past 4 GiB: it
-// stops with its message while the room it keeps for ending the file is
-// still free, and all it wrote plays, past 4 GiB too.
+// The recorder itself, with a file system that fills up a little past
+// 4 GiB: it stops with its message, and all it wrote plays, past 4 GiB too.
 TEST(BigAviRecorder, FullDiskPastFourGibibytesStopsWithTheMessage) {
     testsupport::RunningRecorder r;
     ASSERT_TRUE(r.ready) << r.recorder->output().toStdString();
@@ -151,9 +160,9 @@ TEST(BigAviRecorder, FullDiskPastFourGibibytesStopsWithTheMessage) {
     QDir().mkpath(small);
     // In memory: nothing reaches the disk, and the memory goes with the unmount.
     ASSERT_EQ(QProcess::execute(QStringLiteral("mount"),
-                                {"-t", "tmpfs", "-o", "size=4900m", "tmpfs", small}),
+                                {"-t", "tmpfs", "-o", "size=4300m", "tmpfs", small}),
               0)
-        << "cannot mount a file system of 4900 MB";
+        << "cannot mount a file system of 4300 MB";
     struct Unmount {
         QString path;
         ~Unmount() { QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), path}); }
@@ -185,7 +194,8 @@ TEST(BigAviRecorder, FullDiskPastFourGibibytesStopsWithTheMessage) {
     // The frames found hold nearly all the file: those past 4 GiB too.
     const qint64 frameBytes = readAviLayout(file).frameBytes;
     ASSERT_GT(frameBytes, 0);
-    EXPECT_GT(double(p.video()->packets) * double(frameBytes), 0.95 * double(size));
+    EXPECT_GT(double(p.video()->packets) * double(frameBytes), 0.95 * double(size))
+        << "the recorder's trace: " << r.trace().right(1500).toStdString();
     const testsupport::TailDecode tail = testsupport::decodeTail(file);
     EXPECT_TRUE(tail.ok) << tail.errors.toStdString();
     EXPECT_GE(tail.videoFrames, 20) << "the end of what was written decodes";
