@@ -46,6 +46,14 @@ FilterPtr makeVideoRenderer(const FilterDescriptor& d);
 
 // "MP4 Writer" (mp4writer.cpp).
 FilterPtr makeMp4Writer(const FilterDescriptor& d);
+// The writer's file end, added to `f`'s bin and linked: the muxer, whose
+// request pads "video_%u" and "audio_%u" take H.264 and AAC, and the file
+// sink behind it. Both null when an element is missing.
+struct Mp4FileEnd {
+    GstElement* mux = nullptr;  // owned by the filter's bin
+    GstElement* sink = nullptr; // owned by the filter's bin
+};
+Mp4FileEnd addMp4FileEnd(const FilterPtr& f);
 
 // "ZovOve", the still-picture source (stillpicture.cpp).
 FilterPtr makeStillSource(const FilterDescriptor& d);

@@ -2,6 +2,7 @@
 // fragments, so that a crash leaves a playable file.
 #include "platform/media/filtermakers.h"
 #include "platform/media/interfaces.h"
+#include "platform/media/mp4index.h"
 
 namespace platform::media {
 
@@ -45,6 +46,41 @@ private:
 
 } // namespace
 
+namespace {
+
+// At the end of the stream everything the muxer writes is in the file:
+// its random-access index is set right before the file is closed.
+GstPadProbeReturn repairIndexAtEnd(GstPad*, GstPadProbeInfo* info, gpointer sink) {
+    if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_EOS) {
+        gchar* location = nullptr;
+        g_object_get(G_OBJECT(sink), "location", &location, nullptr);
+        if (location)
+            repairRandomAccessIndex(QString::fromUtf8(location));
+        g_free(location);
+    }
+    return GST_PAD_PROBE_OK;
+}
+
+} // namespace
+
+Mp4FileEnd addMp4FileEnd(const FilterPtr& f) {
+    GstElement* mux = f->addElement(makeElement("mp4mux"));
+    GstElement* sink = f->addElement(makeElement("filesink"));
+    if (!linkChain({mux, sink}))
+        return {};
+    // Fragments: each second's samples are written with their own small
+    // index, relative to their fragment, so no table grows with the length
+    // of the recording; past 4 GiB the muxer gives the closing random-access
+    // index 64-bit offsets.
+    g_object_set(mux, "fragment-duration", 1000u, nullptr);
+    g_object_set(sink, "async", FALSE, "buffer-mode", 2,
+                 nullptr); // unbuffered: fragments land whole
+    PadRef input = PadRef::adopt(gst_element_get_static_pad(sink, "sink"));
+    gst_pad_add_probe(input.get(), GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, repairIndexAtEnd, sink,
+                      nullptr);
+    return {mux, sink};
+}
+
 FilterPtr makeMp4Writer(const FilterDescriptor& d) {
     FilterPtr f = Filter::create(d.friendlyName);
     GstElement* vqueue = f->addElement(makeElement("queue"));
@@ -55,22 +91,18 @@ FilterPtr makeMp4Writer(const FilterDescriptor& d) {
     GstElement* aconvert = f->addElement(makeElement("audioconvert"));
     GstElement* resample = f->addElement(makeElement("audioresample"));
     GstElement* aac = f->addElement(makeElement("voaacenc"));
-    GstElement* mux = f->addElement(makeElement("mp4mux"));
-    GstElement* sink = f->addElement(makeElement("filesink"));
+    const Mp4FileEnd end = addMp4FileEnd(f);
     if (!linkChain({vqueue, vconvert, x264, parse}) ||
-        !linkChain({aqueue, aconvert, resample, aac}) || !linkChain({mux, sink}))
+        !linkChain({aqueue, aconvert, resample, aac}) || !end.mux)
         return nullptr;
     // Real-time encoding without frame reordering; a key frame about every
     // second, so that each one-second fragment can end at the next.
     gst_util_set_object_arg(G_OBJECT(x264), "speed-preset", "veryfast");
     gst_util_set_object_arg(G_OBJECT(x264), "tune", "zerolatency");
     g_object_set(x264, "key-int-max", 30u, nullptr);
-    g_object_set(mux, "fragment-duration", 1000u, nullptr);
-    g_object_set(sink, "async", FALSE, "buffer-mode", 2,
-                 nullptr); // unbuffered: fragments land whole
-    addMuxedInput(f, d.inputs.value(0), vqueue, parse, mux, "video_%u");
-    addMuxedInput(f, d.inputs.value(1), aqueue, aac, mux, "audio_%u");
-    f->addInterface(makeFileSinkInterface(sink));
+    addMuxedInput(f, d.inputs.value(0), vqueue, parse, end.mux, "video_%u");
+    addMuxedInput(f, d.inputs.value(1), aqueue, aac, end.mux, "audio_%u");
+    f->addInterface(makeFileSinkInterface(end.sink));
     f->addInterface(std::make_unique<WriterSettings>(x264, aac));
     return f;
 }
