@@ -5,6 +5,7 @@
 #include "platform/core/mounts.h"
 #include "platform/core/processexit.h"
 #include "platform/core/programs.h"
+#include "platform/desktop/exactplacement.h"
 #include "platform/desktop/playsound.h"
 #include "platform/desktop/x11desktop.h"
 #include "platform/media/filterregistry.h"
@@ -85,8 +86,11 @@ const char* stillPressed(bool backgroundMode) {
 
 } // namespace
 
+// The panel stands where it is put (and steps out of a recording's way) on
+// a desktop that places managed windows itself, too.
 MainDlg::MainDlg(QWidget* frame, MessageDispatcher& messages)
-    : QDialog(frame, Qt::Window | Qt::FramelessWindowHint), messages_(messages) {
+    : QDialog(frame, Qt::Window | Qt::FramelessWindowHint | platform::exactPlacement()),
+      messages_(messages) {
     setWindowTitle(title(titles::kPanel));
     title_ = std::make_unique<platform::OwnedTitle>(windowTitle(), this);
     setFixedSize(kPanelWidth, kPanelHeight);
