@@ -316,8 +316,13 @@ void RecordingView::begin(const QRect& recorded, const QVector<QRect>& monitors,
                             : info.id == 0 ? QStringLiteral("is gone")
                                            : QStringLiteral("was above the others already")));
     }
-    // What our windows show inside the rectangle now, to see it go.
-    copier_ = platform::capture::captureBackend().makeCopier();
+    // What our windows show inside the rectangle now, to see it go. A
+    // compositor draws what a window uncovers from the buffers it holds, at
+    // once: nothing to wait for there (and a copy would first wait for the
+    // shared screen's stream).
+    copier_ = platform::compositorPlacesWindows()
+                  ? nullptr
+                  : platform::capture::captureBackend().makeCopier();
     uncovered_.clear();
     if (copier_) {
         platform::X11Desktop desktop;

@@ -30,6 +30,7 @@
 #include <QRegularExpression>
 
 #include <ctime>
+#include <memory>
 
 using namespace recorder;
 using platform::capture::captureBackend;
@@ -102,9 +103,24 @@ protected:
         return request.outputFile;
     }
 
+    // The desktop's own window with a moving picture, at its place and seen
+    // in the shared screen.
+    void showMovingWindow() {
+        window = std::make_unique<WaylandWindow>(kWindowPlace, WaylandWindow::Picture::Moving);
+        ASSERT_TRUE(window->waitUntilPlaced()) << window->error().toStdString();
+        ASSERT_TRUE(window->waitUntilSeen(*captureBackend().makeCopier()))
+            << window->error().toStdString();
+    }
+    // A part of that window, off its edges.
+    static QRect partOfTheWindow() {
+        return QRect(kWindowPlace.x() + 40, kWindowPlace.y() + 40, 320, 240);
+    }
+    static constexpr QRect kWindowPlace{200, 120, 640, 360};
+
     testsupport::TempWorld world;
     RecordingEngine engine;
     RecordingRequest request;
+    std::unique_ptr<WaylandWindow> window;
 };
 
 struct WindowCase {
@@ -114,13 +130,8 @@ struct WindowCase {
 };
 
 TEST_F(WaylandRecording, TheDesktopsOwnWindowAtTheAreaSizeAndMoving) {
-    const QRect where(200, 120, 640, 360);
-    WaylandWindow window(where, WaylandWindow::Picture::Moving);
-    ASSERT_TRUE(window.waitUntilPlaced()) << window.error().toStdString();
-    ASSERT_TRUE(window.waitUntilSeen(*captureBackend().makeCopier()))
-        << window.error().toStdString();
-    // A part of the window, off its edges.
-    const QRect area(where.x() + 40, where.y() + 40, 320, 240);
+    ASSERT_NO_FATAL_FAILURE(showMovingWindow());
+    const QRect area = partOfTheWindow();
     const WindowCase cases[] = {
         {"basic set-up, pointer drawn", 1, 1},
         {"enhanced set-up, no pointer", 0, 0},
@@ -165,12 +176,8 @@ struct FormatCase {
 // Every format family reads the same source: each file holds the desktop's
 // own window, moving, at the recorded length.
 TEST_F(WaylandRecording, EveryFormatFamilyHoldsTheDesktopsOwnWindow) {
-    const QRect where(200, 120, 640, 360);
-    WaylandWindow window(where, WaylandWindow::Picture::Moving);
-    ASSERT_TRUE(window.waitUntilPlaced()) << window.error().toStdString();
-    ASSERT_TRUE(window.waitUntilSeen(*captureBackend().makeCopier()))
-        << window.error().toStdString();
-    const QRect area(where.x() + 40, where.y() + 40, 320, 240);
+    ASSERT_NO_FATAL_FAILURE(showMovingWindow());
+    const QRect area = partOfTheWindow();
     const FormatCase cases[] = {
         {"MPEG-2", 0, ".mpg", "mpeg2video"},
         {"Windows Media", 1, ".wmv", "wmv2"},

@@ -179,6 +179,27 @@ TEST(Copier, SeesTheDesktopsOwnWindowMoveAndItsStillBackground) {
     EXPECT_NE(x11Seen, copyOf(*copier, inside));
 }
 
+// The still picture of `area` the recorder's still filter writes into
+// `folder` (one picture); null when none is written.
+QImage stillPictureOf(const QRect& area, const QString& folder) {
+    setStillPictureProvider([&] { return StillPictureJob{area, folder}; });
+    FilterGraph graph;
+    FilterPtr still = recorder::AddFilterByName(&graph, CLSID_LegacyAmFilterCategory, "ZovOve");
+    EXPECT_NE(still, nullptr);
+    if (!still)
+        return {};
+    EXPECT_EQ(graph.Render(recorder::GetPin(still, PinDirection::Output, "Output")), S_OK);
+    graph.videoWindow().put_AutoShow(false);
+    EXPECT_EQ(graph.Run(), S_OK);
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] { return !QDir(folder).entryList({"*.bmp"}, QDir::Files).isEmpty(); }, 5000));
+    EXPECT_EQ(graph.Stop(), S_OK);
+    setStillPictureProvider(nullptr);
+    const QStringList pictures = QDir(folder).entryList({"*.bmp"}, QDir::Files);
+    EXPECT_EQ(pictures.size(), 1);
+    return pictures.size() == 1 ? QImage(QDir(folder).filePath(pictures[0])) : QImage();
+}
+
 TEST(StillPicture, ShowsTheAreaOfTheSharedScreen) {
     needsTheWaylandDesktop();
     QTemporaryDir dir;
@@ -189,20 +210,8 @@ TEST(StillPicture, ShowsTheAreaOfTheSharedScreen) {
         << window.error().toStdString();
     // Half background (left), half window (right).
     const QRect area(where.x() - 100, where.y() + 20, 200, 100);
-    setStillPictureProvider([&] { return StillPictureJob{area, dir.path()}; });
-    FilterGraph graph;
-    FilterPtr still = recorder::AddFilterByName(&graph, CLSID_LegacyAmFilterCategory, "ZovOve");
-    ASSERT_NE(still, nullptr);
-    ASSERT_EQ(graph.Render(recorder::GetPin(still, PinDirection::Output, "Output")), S_OK);
-    graph.videoWindow().put_AutoShow(false);
-    ASSERT_EQ(graph.Run(), S_OK);
-    EXPECT_TRUE(testsupport::waitUntil(
-        [&] { return !QDir(dir.path()).entryList({"*.bmp"}, QDir::Files).isEmpty(); }, 5000));
-    EXPECT_EQ(graph.Stop(), S_OK);
-    setStillPictureProvider(nullptr);
-    const QStringList pictures = QDir(dir.path()).entryList({"*.bmp"}, QDir::Files);
-    ASSERT_EQ(pictures.size(), 1);
-    const QImage picture(dir.filePath(pictures[0]));
+    QImage picture;
+    ASSERT_NO_FATAL_FAILURE(picture = stillPictureOf(area, dir.path()));
     ASSERT_EQ(picture.size(), area.size());
     EXPECT_EQ(picture.pixel(10, 50) & 0xFFFFFF, kBackground);
     EXPECT_NE(picture.pixel(150, 50) & 0xFFFFFF, kBackground);
@@ -242,20 +251,8 @@ TEST_F(ScaledOutput, CopiesAndTheStillPictureShowTheLogicalArea) {
 
     QTemporaryDir dir;
     const QRect area(where.x() - 100, where.y() + 20, 200, 100);
-    setStillPictureProvider([&] { return StillPictureJob{area, dir.path()}; });
-    FilterGraph graph;
-    FilterPtr still = recorder::AddFilterByName(&graph, CLSID_LegacyAmFilterCategory, "ZovOve");
-    ASSERT_NE(still, nullptr);
-    ASSERT_EQ(graph.Render(recorder::GetPin(still, PinDirection::Output, "Output")), S_OK);
-    graph.videoWindow().put_AutoShow(false);
-    ASSERT_EQ(graph.Run(), S_OK);
-    EXPECT_TRUE(testsupport::waitUntil(
-        [&] { return !QDir(dir.path()).entryList({"*.bmp"}, QDir::Files).isEmpty(); }, 5000));
-    EXPECT_EQ(graph.Stop(), S_OK);
-    setStillPictureProvider(nullptr);
-    const QStringList pictures = QDir(dir.path()).entryList({"*.bmp"}, QDir::Files);
-    ASSERT_EQ(pictures.size(), 1);
-    const QImage picture(dir.filePath(pictures[0]));
+    QImage picture;
+    ASSERT_NO_FATAL_FAILURE(picture = stillPictureOf(area, dir.path()));
     ASSERT_EQ(picture.size(), area.size());
     // Half background (left), half window (right), the edge where it is.
     EXPECT_EQ(picture.pixel(90, 50) & 0xFFFFFF, kBackground);
