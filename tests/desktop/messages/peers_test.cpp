@@ -10,6 +10,7 @@
 #include "recorder/core/settingsstore.h"
 #include "recorder/core/startupfacts.h"
 #include "tests/support/programrunner.h"
+#include "tests/support/requestroutes.h"
 #include "tests/support/tempworld.h"
 
 #include <gtest/gtest.h>
@@ -54,21 +55,7 @@ private:
     platform::OwnedTitle owned_;
 };
 
-// A panel that only notes the record/stop and pause requests.
-struct RequestRoutes : MessageRoutes {
-    bool panelExists() const override { return true; }
-    void setStatusText(const QString&) override {}
-    void takeRequests() override {}
-    void closePanel() override {}
-    void recordOrStop() override {}
-    void playLast() override {}
-    void setRecordingName(const QString&) override {}
-    void levelUpdate(qint64, qint64) override {}
-    void recordStopPause(qint64 w, qint64 l) override { requests.append({w, l}); }
-    void detectionResult(qint64, qint64) override {}
-
-    QList<std::pair<qint64, qint64>> requests;
-};
+using testsupport::RequestRoutes;
 
 TEST(Senders, ReachThePeerWhenItIsThereAndSkipItOtherwise) {
     TempWorld world;

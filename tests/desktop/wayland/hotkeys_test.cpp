@@ -14,6 +14,7 @@
 #include "recorder/core/trace.h"
 #include "tests/support/fakeportal.h"
 #include "tests/support/programrunner.h"
+#include "tests/support/requestroutes.h"
 #include "tests/support/tempworld.h"
 
 #include <gtest/gtest.h>
@@ -29,21 +30,7 @@ namespace {
 
 using Request = std::pair<qint64, qint64>;
 
-// A panel that only notes the record/stop and pause requests.
-struct RequestRoutes : MessageRoutes {
-    bool panelExists() const override { return true; }
-    void setStatusText(const QString&) override {}
-    void takeRequests() override {}
-    void closePanel() override {}
-    void recordOrStop() override {}
-    void playLast() override {}
-    void setRecordingName(const QString&) override {}
-    void levelUpdate(qint64, qint64) override {}
-    void recordStopPause(qint64 w, qint64 l) override { requests.append({w, l}); }
-    void detectionResult(qint64, qint64) override {}
-
-    QList<Request> requests;
-};
+using testsupport::RequestRoutes;
 
 // The panel "Tarvo" of this process, handing its messages to the handlers.
 class Panel : public platform::WindowHandler {
