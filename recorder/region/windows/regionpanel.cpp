@@ -159,9 +159,12 @@ void RegionPanel::pressGetVideo(const QPoint& pressPoint) {
     const SearchScope scope =
         searchScope(platform::capture::captureBackend(), WindowHandle(region.PickedWindow));
     if (scope == SearchScope::WholeScreen) {
-        // The search of the last press starts in a moment.
-        if (pressHandling_)
+        // The search of the last press starts in a moment: this press is
+        // answered on the status line, not dropped without a word.
+        if (pressHandling_) {
+            status(QStringLiteral("GetVideo: the search is starting. Please wait..."));
             return;
+        }
     } else if (scope == SearchScope::NoWindowSelected || pressHandling_) {
         platform::messageBox(
             QStringLiteral("No window selected. Click the window outside the video area"));
