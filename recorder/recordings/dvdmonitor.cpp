@@ -89,8 +89,9 @@ void DvdMonitor::wake() {
 }
 
 QStringList DvdMonitor::vobPaths(const QString& dvdFolder) {
+    // The tool starts a new file every gigabyte; a title set holds nine.
     QStringList out;
-    for (int part = 1; part <= 4; ++part)
+    for (int part = 1; part <= 9; ++part)
         out << dvdFolder + QStringLiteral("/VIDEO_TS/VTS_01_%1.VOB").arg(part);
     return out;
 }

@@ -90,7 +90,7 @@ public:
     // Wakes the monitor from its wait (after DvdStop was set).
     void wake();
 
-    // The four VOB files of a DVD folder.
+    // The VOB files of a DVD folder's title set, VTS_01_1 to VTS_01_9.
     static QStringList vobPaths(const QString& dvdFolder);
 
 private:

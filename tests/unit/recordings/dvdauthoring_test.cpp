@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <mutex>
 
@@ -318,13 +319,23 @@ TEST_F(DvdMonitorRun, MissingOrEmptySourceEndsAtOnce) {
 
 TEST_F(DvdMonitorRun, RunsToDoneAndOpensTheFolderWithMakeDvd) {
     job.makeDvd = true;
+    // The tool fills the title's VOB files one after another (here of 500,000
+    // bytes; a title set has at most nine): every one of them counts.
+    constexpr std::int64_t kPart = 500000;
     std::atomic<int> vobPolls{0};
     probe.fileLength = [&](const QString& path) -> std::int64_t {
         if (path == job.sourcePath)
             return 4000000;
-        if (path.endsWith("VTS_01_1.VOB"))
-            return 200000 * std::min(++vobPolls, 20);
-        return -1;
+        static const QRegularExpression vob(QStringLiteral("VTS_01_([1-9])\\.VOB$"));
+        const QRegularExpressionMatch m = vob.match(path);
+        if (!m.hasMatch())
+            return -1;
+        const int part = m.captured(1).toInt();
+        if (part == 1)
+            ++vobPolls;
+        const std::int64_t written = 200000 * std::min(vobPolls.load(), 20);
+        const std::int64_t here = std::min(written - (part - 1) * kPart, kPart);
+        return here > 0 ? here : -1;
     };
     probe.windowExists = [&](const QString& title) { return title == "tool" && vobPolls < 20; };
     DvdMonitor m(job, sink, probe);
