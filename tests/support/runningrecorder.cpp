@@ -47,23 +47,7 @@ RunningRecorder::~RunningRecorder() {
 }
 
 void RunningRecorder::set(std::initializer_list<std::pair<const char*, QString>> values) {
-    QByteArray file = TempWorld::readFile(settingsPath());
-    QList<QByteArray> lines = file.split('\n');
-    for (const auto& [key, value] : values) {
-        const QByteArray entry = QByteArray(key) + platform::toAnsi(value) + '\r';
-        bool found = false;
-        for (QByteArray& line : lines)
-            if (line.startsWith(key)) {
-                line = entry;
-                found = true;
-            }
-        if (!found) // a key the template leaves to its default
-            lines.insert(lines.size() - (lines.last().isEmpty() ? 1 : 0), entry);
-    }
-    // A last line without its line end is not read: the file ends with one.
-    if (!lines.last().isEmpty())
-        lines.append(QByteArray());
-    TempWorld::writeFile(settingsPath(), lines.join('\n'));
+    setSettings(settingsPath(), values);
 }
 
 void RunningRecorder::recordKey() {
@@ -85,6 +69,27 @@ QStringList RunningRecorder::statusLines() const {
 
 QStringList RunningRecorder::recordings() const {
     return QDir(recordingFolder()).entryList(QDir::Files, QDir::Name);
+}
+
+void setSettings(const QString& path,
+                 std::initializer_list<std::pair<const char*, QString>> values) {
+    QByteArray file = TempWorld::readFile(path);
+    QList<QByteArray> lines = file.split('\n');
+    for (const auto& [key, value] : values) {
+        const QByteArray entry = QByteArray(key) + platform::toAnsi(value) + '\r';
+        bool found = false;
+        for (QByteArray& line : lines)
+            if (line.startsWith(key)) {
+                line = entry;
+                found = true;
+            }
+        if (!found) // a key the template leaves to its default
+            lines.insert(lines.size() - (lines.last().isEmpty() ? 1 : 0), entry);
+    }
+    // A last line without its line end is not read: the file ends with one.
+    if (!lines.last().isEmpty())
+        lines.append(QByteArray());
+    TempWorld::writeFile(path, lines.join('\n'));
 }
 
 void waitSeconds(double seconds) {

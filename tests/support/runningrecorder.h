@@ -58,6 +58,11 @@ public:
     int runsSeen = 0;
 };
 
+// Rewrites key lines of the Settings.ini at `path` ("xTop: " and its value),
+// adding the keys it does not have.
+void setSettings(const QString& path,
+                 std::initializer_list<std::pair<const char*, QString>> values);
+
 // Waits for a number of seconds while handling events.
 void waitSeconds(double seconds);
 

@@ -262,12 +262,19 @@ void RecordingView::keepOut(QWidget* w) {
 }
 
 void RecordingView::putAway(QWidget* w, Kept* kept, const QPoint& from) {
-    const bool frameless = w->windowFlags().testFlag(Qt::FramelessWindowHint);
+    // A frameless window has no way back from minimised but ours. Where a
+    // compositor manages the windows, minimising is only a request it may
+    // refuse (sway leaves the window in place), so windows are hidden there
+    // too; but not a modal dialog: hiding would close it and lose what the
+    // user entered.
+    const bool hide = w->windowFlags().testFlag(Qt::FramelessWindowHint) ||
+                      (platform::compositorPlacesWindows() && !w->isModal());
+    const Aside how = hide ? Aside::Hidden : Aside::Minimised;
     if (kept)
-        kept->how = frameless ? Aside::Hidden : Aside::Minimised;
+        kept->how = how;
     else
-        kept_.push_back({w, from, frameless ? Aside::Hidden : Aside::Minimised});
-    if (frameless)
+        kept_.push_back({w, from, how});
+    if (hide)
         w->hide();
     else
         w->showMinimized();

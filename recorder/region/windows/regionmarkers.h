@@ -113,7 +113,7 @@ private:
         Aside how;
     };
     void keepOut(QWidget* window);
-    // Hides (frameless) or minimises `window`, noted in `kept` or a new entry.
+    // Hides or minimises `window`, noted in `kept` or a new entry.
     void putAway(QWidget* window, Kept* kept, const QPoint& from);
     // The windows the desktop did not move, put away instead.
     void putAwayUnmoved();

@@ -3,12 +3,16 @@
 // shortcuts), the theme switcher and the finder's picked-window rules are
 // each told once in the run, with no box that waits, and the program goes
 // on: GetVideo finds a video of the desktop itself, with no picked window,
-// press after press. Run inside scripts/with-desktop --wayland.
+// press after press. A window of its own that lies over the rectangle
+// leaves the picture while it records, though sway keeps a window it is
+// asked to minimise where it is. Run inside scripts/with-desktop --wayland.
 #include "waylandwindow.h"
 
 #include "platform/bus/windowbus.h"
 #include "platform/capture/capturebackend.h"
+#include "platform/desktop/x11desktop.h"
 #include "tests/support/programrunner.h"
+#include "tests/support/runningrecorder.h"
 #include "tests/support/tempworld.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +21,7 @@
 #include <QFile>
 
 #include <iostream>
+#include <optional>
 
 using namespace testsupport;
 
@@ -68,6 +73,19 @@ protected:
         for (const QString& line : trace().split(u'\n'))
             n += line.startsWith(start) ? 1 : 0;
         return n;
+    }
+    // The hints window as the desktop's X server lists it; none while it is
+    // hidden.
+    static std::optional<platform::DesktopWindowInfo> hintsWindow() {
+        platform::X11Desktop desktop;
+        for (const platform::DesktopWindowInfo& w : desktop.topLevelWindows())
+            if (w.title == kHints)
+                return w;
+        return std::nullopt;
+    }
+    static bool hintsShown() {
+        const std::optional<platform::DesktopWindowInfo> w = hintsWindow();
+        return w && w->viewable;
     }
     void pressGetVideo() {
         ASSERT_TRUE(platform::postMessage(
@@ -121,6 +139,31 @@ TEST_F(WaylandRecorder, WhatTheDesktopCannotDoIsToldOnceAndGetVideoSearchesTheWh
     EXPECT_EQ(traced("GetVideo: "), 1) << trace().toStdString();
     EXPECT_EQ(world.shownMessages(), QStringList());
     std::cout << trace().toStdString();
+}
+
+TEST_F(WaylandRecorder, ItsOwnWindowOverTheRectangleLeavesThePictureWhileItRecords) {
+    // sway centres the hints window; the rectangle is where it stands.
+    ASSERT_TRUE(waitUntil(hintsShown, 10000)) << trace().toStdString();
+    const QRect frame = hintsWindow()->frame;
+    const QString settingsPath = world.dataFolder() + QStringLiteral("/Settings.ini");
+    setSettings(settingsPath, {{"xTop: ", QString::number(frame.left())},
+                               {"yTop: ", QString::number(frame.top())},
+                               {"xBottom: ", QString::number(frame.left() + frame.width() / 2 * 2)},
+                               {"yBottom: ", QString::number(frame.top() + frame.height() / 2 * 2)},
+                               {"Protocol: ", QStringLiteral("7")}});
+    const auto record = [] {
+        platform::sendMessage(kPanel, platform::registerWindowMessage("WM_RECORD_STOP_STR"), 0, 0);
+    };
+    record();
+    ASSERT_TRUE(waitUntil([&] { return trace().contains("RUNNING"); }, 20000))
+        << trace().toStdString();
+    // Not drawn while the recording runs: unmapped, not only marked minimised.
+    EXPECT_FALSE(hintsShown());
+    record();
+    ASSERT_TRUE(waitUntil([&] { return traced("Status: Recording Stopped: ") == 1; }, 20000))
+        << trace().toStdString();
+    EXPECT_TRUE(waitUntil(hintsShown, 5000)) << "the hints window is not back after the stop";
+    EXPECT_EQ(world.shownMessages(), QStringList());
 }
 
 } // namespace
