@@ -23,6 +23,8 @@ std::int64_t DriftKeeper::observe(std::int64_t start, std::int64_t end, std::int
     if (end - windowStart_ < kWindowNs)
         return correction_;
     recent_[next_] = windowMin_;
+    lastWindowMin_ = windowMin_;
+    ++closed_;
     next_ = (next_ + 1) % kWindows;
     windows_ = std::min(windows_ + 1, kWindows);
     windowStart_ = end;

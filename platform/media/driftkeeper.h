@@ -35,6 +35,10 @@ public:
     // The stream starts over (a flush): its times are aligned afresh.
     void restart() { *this = DriftKeeper(block_); }
     std::int64_t correction() const { return correction_; }
+    // The windows closed so far, and the shortest wait of the last one: what
+    // the estimate is made of, for the log.
+    int windowsClosed() const { return closed_; }
+    std::int64_t lastShortestWait() const { return lastWindowMin_; }
 
 private:
     std::int64_t block_;
@@ -47,6 +51,8 @@ private:
     std::int64_t windowStart_ = -1;               // stream time the current window began; -1: none
     std::int64_t windowMin_ = 0;
     std::int64_t correction_ = 0;
+    int closed_ = 0;
+    std::int64_t lastWindowMin_ = 0;
     std::int64_t lastEnd_ = -1; // where the block before ended; -1: none
 };
 

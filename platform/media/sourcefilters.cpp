@@ -274,11 +274,12 @@ void onSourceMoved(GObject* src, GParamSpec*, gpointer) {
 
 // Moves the times of the sound source's blocks as its drift keeper says; a
 // flush starts the keeping over. Each new correction goes to the GStreamer log
-// (GST_DEBUG=default:4).
+// (GST_DEBUG=default:4), and each window's shortest wait too (default:5).
 struct KeptDrift {
     GstElement* source; // owns the pad the probe sits on
     DriftKeeper keeper;
     std::int64_t shift = 0; // the last correction, to log each change
+    int windows = 0;        // the keeper's windows logged
 };
 
 // The largest correction the keeper applies.
@@ -300,6 +301,13 @@ GstPadProbeReturn keepDrift(GstPad*, GstPadProbeInfo* info, gpointer data) {
     const auto pts = static_cast<std::int64_t>(GST_BUFFER_PTS(buffer));
     const std::int64_t shift = kept->keeper.observe(
         pts, pts + static_cast<std::int64_t>(GST_BUFFER_DURATION(buffer)), now);
+    if (kept->keeper.windowsClosed() != kept->windows) {
+        kept->windows = kept->keeper.windowsClosed();
+        GST_DEBUG_OBJECT(kept->source,
+                         "shortest wait %" G_GINT64_FORMAT " ms in the window to %" GST_TIME_FORMAT,
+                         kept->keeper.lastShortestWait() / GST_MSECOND,
+                         GST_TIME_ARGS(GST_BUFFER_PTS(buffer)));
+    }
     if (shift != kept->shift) {
         GST_INFO_OBJECT(kept->source,
                         "sound times moved by %" G_GINT64_FORMAT " ms at %" GST_TIME_FORMAT,
