@@ -1,5 +1,6 @@
 #include "platform/capture/pipewirescreensource.h"
 
+#include "platform/capture/frameslots.h"
 #include "platform/capture/gobjecthandles.h"
 #include "platform/capture/screencastsession.h"
 #include "platform/capture/sharedscreen.h"
@@ -49,6 +50,7 @@ struct PipeWireScreenSource::State {
     QSize picture;              // the stream's picture size, once known
     GstElement* crop = nullptr; // both owned by the bin
     GstElement* box = nullptr;
+    FrameSlots frameTimes; // the pictures' times on the recording's frames
 
     // Cuts the area out of the pictures (the crop copies the lines it
     // keeps), with black added for a part beyond the monitor (the box, which
@@ -71,6 +73,22 @@ struct PipeWireScreenSource::State {
         g_object_set(crop, "left", p.left(), "top", p.top(), "right",
                      picture.width() - p.left() - p.width(), "bottom",
                      picture.height() - p.top() - p.height(), nullptr);
+    }
+
+    // Each picture gets a frame time of the recording's rate before the
+    // rate keeper sees it. The times are written on the buffer itself, as
+    // the stream does for the picture it repeats.
+    static GstPadProbeReturn onPicture(GstPad*, GstPadProbeInfo* info, gpointer data) {
+        GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+        if (!buffer || !GST_BUFFER_PTS_IS_VALID(buffer))
+            return GST_PAD_PROBE_OK;
+        State& state = **static_cast<std::shared_ptr<State>*>(data);
+        std::lock_guard lock(state.mutex);
+        const GstClockTime placed = static_cast<GstClockTime>(
+            state.frameTimes.place(static_cast<gint64>(GST_BUFFER_PTS(buffer))));
+        GST_BUFFER_PTS(buffer) = placed;
+        GST_BUFFER_DTS(buffer) = placed;
+        return GST_PAD_PROBE_OK;
     }
 
     static GstPadProbeReturn onCaps(GstPad*, GstPadProbeInfo* info, gpointer data) {
@@ -139,6 +157,9 @@ PipeWireScreenSource::make(GstBin* bin, std::shared_ptr<SharedScreen> screen, bo
     gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &State::onCaps,
                       new std::shared_ptr<State>(source->state_),
                       [](gpointer p) { delete static_cast<std::shared_ptr<State>*>(p); });
+    gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_BUFFER, &State::onPicture,
+                      new std::shared_ptr<State>(source->state_),
+                      [](gpointer p) { delete static_cast<std::shared_ptr<State>*>(p); });
     source->apply(ScreenSourceSettings{QRect(), 0, 15, pointer});
     return source;
 }
@@ -166,6 +187,9 @@ void PipeWireScreenSource::apply(const ScreenSourceSettings& s) {
         if (!s.area.isEmpty())
             state_->area = s.area;
         state_->cutNow();
+        const std::int64_t frame = GST_SECOND / std::max(1, s.framesPerSecond);
+        if (state_->frameTimes.frame() != frame)
+            state_->frameTimes.restart(frame);
         size = outputSize(fitted(state_->area, state_->place), state_->place);
     }
     GOwned<GstCaps> caps(gst_caps_new_simple(
