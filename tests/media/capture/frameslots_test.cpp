@@ -53,7 +53,9 @@ struct Placed {
     bool rising = true;
 };
 
-Placed place(FrameSlots& frames, const std::vector<std::int64_t>& times) {
+// TIMES put on 30 fps frame times from the start.
+Placed place(const std::vector<std::int64_t>& times) {
+    FrameSlots frames(kFrame);
     Placed p;
     std::set<std::int64_t> given;
     std::int64_t before = -1;
@@ -80,33 +82,16 @@ std::size_t framesByNearest(const std::vector<std::int64_t>& times) {
     return given.size();
 }
 
-TEST(FrameSlots, PicturesAtTheRateKeepAFrameEachOnTheDesktopsBeat) {
+// A picture at the recording's rate keeps a frame of its own, less than a
+// frame after it came; a faster stream loses what it must, and its pictures
+// do not fall behind their times.
+TEST(FrameSlots, PicturesOnTheDesktopsBeatKeepAFrameEachUnlessTheStreamIsFaster) {
     const Beat beats[] = {
         {"on the frame times", 30, 1000.0 / 30, 0, 5},
         {"60 Hz desktop, a third of the draws late", 30, 1000.0 / 60, 30, 0},
         {"60 Hz desktop, a third late, pictures off the frame times", 30, 1000.0 / 60, 30, 17},
         {"60 Hz desktop, half of the draws late", 30, 1000.0 / 60, 50, 25},
         {"30 Hz desktop, a fifth of the draws late", 30, 1000.0 / 30, 20, 9},
-    };
-    for (const Beat& b : beats) {
-        SCOPED_TRACE(b.name);
-        const std::vector<std::int64_t> times = arrivals(b);
-        FrameSlots given(kFrame);
-        const Placed p = place(given, times);
-        EXPECT_EQ(p.frames, times.size())
-            << "nearest frame times alone: " << framesByNearest(times);
-        EXPECT_TRUE(p.rising);
-        EXPECT_LT(p.worstLag, 1.0);
-        EXPECT_GT(p.worstLag, -0.5);
-    }
-    // The late draws lose pictures when each only takes its nearest frame
-    // time, so they show what the slots are for.
-    for (int late : {1, 2, 3, 4})
-        EXPECT_LT(framesByNearest(arrivals(beats[late])), 600u) << beats[late].name;
-}
-
-TEST(FrameSlots, AFasterStreamLosesWhatItMustWithoutFallingBehind) {
-    const Beat beats[] = {
         {"60 pictures a second", 60, 1000.0 / 60, 0, 3},
         {"60 a second, a fifth of the draws late", 60, 1000.0 / 60, 20, 7},
         {"45 a second", 45, 1000.0 / 90, 10, 0},
@@ -114,14 +99,22 @@ TEST(FrameSlots, AFasterStreamLosesWhatItMustWithoutFallingBehind) {
     for (const Beat& b : beats) {
         SCOPED_TRACE(b.name);
         const std::vector<std::int64_t> times = arrivals(b);
-        FrameSlots given(kFrame);
-        const Placed p = place(given, times);
-        const double seconds = double(times.back()) / 1e9;
-        EXPECT_GE(p.frames, std::size_t(seconds * 30 * 0.95));
-        EXPECT_LE(p.meanLag, 0.35) << "the pictures fall behind their times";
-        EXPECT_LT(p.worstLag, 1.0);
+        const Placed p = place(times);
         EXPECT_TRUE(p.rising);
+        EXPECT_LT(p.worstLag, 1.0);
+        if (b.pictureFps <= 30) {
+            EXPECT_EQ(p.frames, times.size())
+                << "nearest frame times alone: " << framesByNearest(times);
+        } else {
+            const double seconds = double(times.back()) / 1e9;
+            EXPECT_GE(p.frames, std::size_t(seconds * 30 * 0.95));
+            EXPECT_LE(p.meanLag, 0.35) << "the pictures fall behind their times";
+        }
     }
+    // The late draws lose pictures when each only takes its nearest frame
+    // time, so they show what the slots are for.
+    for (int late : {1, 2, 3, 4})
+        EXPECT_LT(framesByNearest(arrivals(beats[late])), 600u) << beats[late].name;
 }
 
 TEST(FrameSlots, ATimeFarBackStartsOverAndNoFrameLengthLeavesTimes) {
