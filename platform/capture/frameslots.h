@@ -45,7 +45,7 @@ private:
 
     std::int64_t frame_;
     std::int64_t last_ = -1;                     // the frame time given last, in frames; -1: none
-    std::array<std::int64_t, kPace> arrivals_{}; // the pictures before, oldest first once full
+    std::array<std::int64_t, kPace> arrivals_{}; // when the last kPace pictures came, in turn
     std::int64_t seen_ = 0;
 };
 
