@@ -1,5 +1,6 @@
 #include "platform/capture/pipewirecopier.h"
 
+#include "platform/capture/emptypictures.h"
 #include "platform/capture/gobjecthandles.h"
 #include "platform/capture/screencastsession.h"
 #include "platform/capture/sharedscreen.h"
@@ -11,10 +12,20 @@
 #include <QDebug>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <vector>
 
 namespace platform::capture {
+
+namespace {
+
+// Empty pictures in a row after which the stream is connected afresh, and
+// how often that is done.
+constexpr int kEmptyBeforeReconnect = 10;
+constexpr int kReconnects = 3;
+
+} // namespace
 
 struct PipeWireScreenCopier::Private {
     std::shared_ptr<SharedScreen> screen;
@@ -25,10 +36,34 @@ struct PipeWireScreenCopier::Private {
     GstElement* sink = nullptr; // owned by the pipeline
     GOwned<GstSample> latest;
     bool broken = false; // the stream failed or ended: no more copies
+    std::shared_ptr<std::atomic<int>> emptyInARow = std::make_shared<std::atomic<int>>(0);
+    int reconnects = 0;
 
-    ~Private() {
+    ~Private() { stop(); }
+
+    void stop() {
         if (pipeline)
             gst_element_set_state(pipeline.get(), GST_STATE_NULL);
+        pipeline.reset();
+        sink = nullptr;
+    }
+
+    // The stream handed on only empty pictures for a while: it is connected
+    // afresh (its buffers are made anew), a few times at most. True when
+    // it was.
+    bool reconnectWhenEmpty() {
+        if (emptyInARow->load() < kEmptyBeforeReconnect || reconnects >= kReconnects)
+            return false;
+        qWarning() << "The shared screen's stream sends empty pictures; connecting to it again";
+        ++reconnects;
+        stop();
+        latest.reset();
+        emptyInARow->store(0);
+        if (!start()) {
+            broken = true;
+            return false;
+        }
+        return true;
     }
 
     // pipewiresrc → videoconvert → BGRx → appsink (the latest picture only).
@@ -59,6 +94,7 @@ struct PipeWireScreenCopier::Private {
         }
         g_object_set(src, "fd", session->pipeWireFd(), "path",
                      QByteArray::number(session->node()).constData(), nullptr);
+        dropEmptyPictures(src, emptyInARow);
         GOwned<GstCaps> bgrx(
             gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", nullptr));
         g_object_set(format, "caps", bgrx.get(), nullptr);
@@ -117,6 +153,10 @@ int PipeWireScreenCopier::copy(const QRect& area, std::uint32_t* bottomUp,
     if (!d->pipeline && !d->start())
         return d->broken ? kScreenCopyFailed : kScreenCopyNoContext;
     d->takeLatest(d->latest ? 0 : d->firstPictureMs);
+    if (d->reconnectWhenEmpty())
+        d->takeLatest(d->firstPictureMs);
+    if (d->broken || !d->pipeline)
+        return kScreenCopyFailed;
     if (d->streamEnded()) {
         d->broken = true;
         return kScreenCopyFailed;

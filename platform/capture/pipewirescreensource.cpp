@@ -1,5 +1,6 @@
 #include "platform/capture/pipewirescreensource.h"
 
+#include "platform/capture/emptypictures.h"
 #include "platform/capture/frameslots.h"
 #include "platform/capture/gobjecthandles.h"
 #include "platform/capture/screencastsession.h"
@@ -77,10 +78,13 @@ struct PipeWireScreenSource::State {
 
     // Each picture gets a frame time of the recording's rate before the
     // rate keeper sees it. The times are written on the buffer itself, as
-    // the stream does for the picture it repeats.
+    // the stream does for the picture it repeats. An empty picture goes: the
+    // rate keeper repeats the one before in its place.
     static GstPadProbeReturn onPicture(GstPad*, GstPadProbeInfo* info, gpointer data) {
         GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
-        if (!buffer || !GST_BUFFER_PTS_IS_VALID(buffer))
+        if (!holdsPicture(buffer))
+            return GST_PAD_PROBE_DROP;
+        if (!GST_BUFFER_PTS_IS_VALID(buffer))
             return GST_PAD_PROBE_OK;
         State& state = **static_cast<std::shared_ptr<State>*>(data);
         std::lock_guard lock(state.mutex);

@@ -4,6 +4,7 @@
 // each way the desktop can refuse or fail, the sessions shared between
 // sources and closed after the last, the token handed from one session to
 // the next, and the refusal's words reaching the caller).
+#include "platform/capture/emptypictures.h"
 #include "platform/capture/restoretoken.h"
 #include "platform/capture/screencastfailure.h"
 #include "platform/capture/screencastsession.h"
@@ -24,7 +25,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <atomic>
+#include <memory>
 #include <ostream>
+#include <string>
 
 using namespace platform::capture;
 using testsupport::FakePortal;
@@ -488,6 +492,51 @@ TEST(WaylandBackend, PrepareAnswersFromTheEventLoopAndTheSourceUsesItsAnswer) {
         }
         gst_object_unref(bin);
     }
+}
+
+TEST(EmptyPictures, DroppedAndCountedUntilAWholeOne) {
+    gst_init(nullptr, nullptr);
+    GstElement* pipeline = gst_parse_launch("appsrc name=in ! identity name=stream ! "
+                                            "fakesink name=out signal-handoffs=true sync=false",
+                                            nullptr);
+    ASSERT_TRUE(pipeline);
+    GstElement* in = gst_bin_get_by_name(GST_BIN(pipeline), "in");
+    GstElement* stream = gst_bin_get_by_name(GST_BIN(pipeline), "stream");
+    GstElement* out = gst_bin_get_by_name(GST_BIN(pipeline), "out");
+    auto inARow = std::make_shared<std::atomic<int>>(0);
+    dropEmptyPictures(stream, inARow);
+    std::atomic<int> arrived{0};
+    g_signal_connect(out, "handoff",
+                     G_CALLBACK(+[](GstElement*, GstBuffer* b, GstPad*, gpointer data) {
+                         EXPECT_TRUE(holdsPicture(b));
+                         ++*static_cast<std::atomic<int>*>(data);
+                     }),
+                     &arrived);
+    ASSERT_NE(gst_element_set_state(pipeline, GST_STATE_PLAYING), GST_STATE_CHANGE_FAILURE);
+    for (const char* kind : {"whole", "empty", "empty", "whole", "empty", "nothing", "empty"}) {
+        GstBuffer* b = std::string(kind) == "whole" ? gst_buffer_new_allocate(nullptr, 64, nullptr)
+                       : std::string(kind) == "nothing"
+                           ? gst_buffer_new_allocate(nullptr, 0, nullptr)
+                           : gst_buffer_new();
+        GstFlowReturn pushed = GST_FLOW_ERROR;
+        g_signal_emit_by_name(in, "push-buffer", b, &pushed);
+        gst_buffer_unref(b);
+        ASSERT_EQ(pushed, GST_FLOW_OK);
+    }
+    GstFlowReturn ended = GST_FLOW_ERROR;
+    g_signal_emit_by_name(in, "end-of-stream", &ended);
+    GstBus* bus = gst_element_get_bus(pipeline);
+    GstMessage* end = gst_bus_timed_pop_filtered(
+        bus, 10 * GST_SECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+    ASSERT_TRUE(end);
+    EXPECT_EQ(GST_MESSAGE_TYPE(end), GST_MESSAGE_EOS);
+    EXPECT_EQ(arrived.load(), 2);
+    EXPECT_EQ(inARow->load(), 3);
+    gst_message_unref(end);
+    gst_object_unref(bus);
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    for (GstElement* e : {in, stream, out, pipeline})
+        gst_object_unref(e);
 }
 
 } // namespace
