@@ -10,6 +10,7 @@
 #include <gst/video/video.h>
 
 #include <QDebug>
+#include <QElapsedTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -24,6 +25,8 @@ namespace {
 // how often that is done.
 constexpr int kEmptyBeforeReconnect = 10;
 constexpr int kReconnects = 3;
+// A wait for a picture looks at the empty ones this often (milliseconds).
+constexpr int kWaitSliceMs = 100;
 
 } // namespace
 
@@ -122,11 +125,19 @@ struct PipeWireScreenCopier::Private {
         return message || gst_app_sink_is_eos(GST_APP_SINK(sink));
     }
 
-    // Takes the newest picture the sink holds; waits `ms` for one.
+    // Takes the newest picture the sink holds; waits `ms` for one, but not
+    // past a run of empty pictures (the stream is connected afresh then).
     void takeLatest(int ms) {
-        if (GstSample* sample =
-                gst_app_sink_try_pull_sample(GST_APP_SINK(sink), GstClockTime(ms) * GST_MSECOND))
-            latest.reset(sample);
+        QElapsedTimer waited;
+        waited.start();
+        do {
+            const qint64 slice = std::min<qint64>(kWaitSliceMs, ms - waited.elapsed());
+            if (GstSample* sample = gst_app_sink_try_pull_sample(
+                    GST_APP_SINK(sink), GstClockTime(std::max<qint64>(0, slice)) * GST_MSECOND)) {
+                latest.reset(sample);
+                return;
+            }
+        } while (emptyInARow->load() < kEmptyBeforeReconnect && waited.elapsed() < ms);
     }
 };
 
