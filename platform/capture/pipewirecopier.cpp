@@ -44,7 +44,9 @@ struct PipeWireScreenCopier::Private {
 
     ~Private() { stop(); }
 
+    // The picture held goes first: its memory is the stream's.
     void stop() {
+        latest.reset();
         if (pipeline)
             gst_element_set_state(pipeline.get(), GST_STATE_NULL);
         pipeline.reset();
@@ -60,7 +62,6 @@ struct PipeWireScreenCopier::Private {
         qWarning() << "The shared screen's stream sends empty pictures; connecting to it again";
         ++reconnects;
         stop();
-        latest.reset();
         emptyInARow->store(0);
         if (!start()) {
             broken = true;
